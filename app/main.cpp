@@ -1,0 +1,5 @@
+#include "app/launch.h"
+
+static void placeholder() {}
+
+int main(int argc, char** argv) { return launch(argc, argv, placeholder); }

@@ -1,0 +1,38 @@
+#include "platform/costs.h"
+#include "platform/input.h"
+#include "platform/keyboard_feed.h"
+#include "platform/machine.h"
+
+#include <cstdint>
+#include <deque>
+
+namespace {
+
+std::deque<std::string> queue;
+// Counts every press, those that give no key included, so that wait_key can tell a new press
+// from a key that was already waiting.
+std::uint64_t presses = 0;
+
+} // namespace
+
+void deliver_key(std::string_view key) {
+    ++presses;
+    if (queue.size() < key_queue_capacity) queue.emplace_back(key);
+}
+
+void deliver_press() { ++presses; }
+
+std::string poll_key() {
+    charge(cost::key_poll);
+    if (queue.empty()) return {};
+    std::string key = std::move(queue.front());
+    queue.pop_front();
+    return key;
+}
+
+void wait_key(int seconds) {
+    const std::uint64_t presses_at_start = presses;
+    const std::int64_t until = emulated_ns() + std::int64_t{seconds} * 1'000'000'000;
+    while (presses == presses_at_start && (seconds <= 0 || emulated_ns() < until))
+        charge(cost::key_wait_pass);
+}

@@ -1,0 +1,1 @@
+int screen_placeholder;

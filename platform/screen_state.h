@@ -1,0 +1,27 @@
+// What a backend reads of the screen to show it or to write it to a file. Reading charges
+// no emulated time, so looking at the screen never changes a run.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+struct Rgb6 {
+    std::uint8_t red;
+    std::uint8_t green;
+    std::uint8_t blue;
+};
+
+struct TextCursor {
+    int row;
+    int column;
+};
+
+const std::uint8_t* frame_pixels(); // screen_width * screen_height colour numbers, row by row
+const std::array<Rgb6, 16>& current_palette();
+int current_text_color();
+TextCursor current_text_cursor();
+
+// The palette intensity 0..63 as an 8-bit channel value.
+inline std::uint8_t channel8(std::uint8_t intensity6) {
+    return static_cast<std::uint8_t>((intensity6 * 255 + 31) / 63);
+}
