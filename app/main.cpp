@@ -2,4 +2,6 @@
 
 static void placeholder() {}
 
-int main(int argc, char** argv) { return launch(argc, argv, placeholder); }
+int main(int argc, char** argv) {
+    return launch(argc, argv, placeholder);
+}

@@ -18,4 +18,6 @@ struct Single {
 };
 
 // A number used as an index (player, tail slot, column): the nearest whole number, halves to even.
-inline int index_of(double v) { return round_half_even(v); }
+inline int index_of(double v) {
+    return round_half_even(v);
+}

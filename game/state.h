@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-inline constexpr int tail_slots = 2301;      // slots 0 to 2300; the ring uses slots from 1
+inline constexpr int tail_slots = 2301; // slots 0 to 2300; the ring uses slots from 1
 inline constexpr int player_fields = 30;
 
 // One player's game: fields 1 to 30, in the order of the saved-games file.
@@ -89,4 +89,6 @@ struct GameState {
 extern GameState state;
 
 // The PlayerTable row of current_player.
-inline PlayerRow& player() { return state.PlayerTable[index_of(state.current_player)]; }
+inline PlayerRow& player() {
+    return state.PlayerTable[index_of(state.current_player)];
+}

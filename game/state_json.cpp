@@ -53,7 +53,8 @@ std::string row_json(PlayerRow& row) {
 
 std::string state_json_members() {
     Members m;
-    m.add("PlayerTable", "[" + row_json(state.PlayerTable[1]) + ", " + row_json(state.PlayerTable[2]) + "]");
+    m.add("PlayerTable",
+          "[" + row_json(state.PlayerTable[1]) + ", " + row_json(state.PlayerTable[2]) + "]");
     m.add("player_count", state.player_count);
     m.add("current_player", state.current_player);
     m.add("players_this_pass", state.players_this_pass);

@@ -23,6 +23,7 @@ inline constexpr std::int64_t random_seed = 10'000;
 
 inline constexpr std::int64_t character = 50'000;
 inline constexpr std::int64_t text_setting = 2'000;
+inline constexpr std::int64_t view_setting = 2'000;
 inline constexpr std::int64_t palette_entry = 5'000;
 inline constexpr std::int64_t screen_mode = 20'000'000;
 

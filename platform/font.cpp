@@ -25,11 +25,15 @@ const std::array<Glyph, 256>& table() {
 
 } // namespace
 
-const Glyph& glyph(unsigned char code) { return table()[code]; }
+const Glyph& glyph(unsigned char code) {
+    return table()[code];
+}
 
 bool font_is_whole() {
     const auto& glyphs = table();
-    auto blank = [](const Glyph& g) { return std::all_of(g.begin(), g.end(), [](auto b) { return b == 0; }); };
+    auto blank = [](const Glyph& g) {
+        return std::all_of(g.begin(), g.end(), [](auto b) { return b == 0; });
+    };
     for (int code = 33; code < 127; ++code) {
         if (blank(glyphs[code])) return false;
         for (int other = 32; other < code; ++other)

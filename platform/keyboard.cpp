@@ -20,7 +20,9 @@ void deliver_key(std::string_view key) {
     if (queue.size() < key_queue_capacity) queue.emplace_back(key);
 }
 
-void deliver_press() { ++presses; }
+void deliver_press() {
+    ++presses;
+}
 
 std::string poll_key() {
     charge(cost::key_poll);

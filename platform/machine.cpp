@@ -1,5 +1,5 @@
-#include "platform/backend.h"
 #include "platform/machine.h"
+#include "platform/backend.h"
 
 #include <cstdlib>
 
@@ -25,7 +25,9 @@ void attach_backend(Backend* backend) {
     machine_detail::service_due_ns = std::numeric_limits<std::int64_t>::max();
 }
 
-void service_at(std::int64_t at_ns) { machine_detail::service_due_ns = at_ns; }
+void service_at(std::int64_t at_ns) {
+    machine_detail::service_due_ns = at_ns;
+}
 
 void end_program(int status) {
     if (attached) {
@@ -36,7 +38,9 @@ void end_program(int status) {
     std::exit(status);
 }
 
-void set_start_time_of_day(std::int64_t ns) { start_time_of_day_ns = ns; }
+void set_start_time_of_day(std::int64_t ns) {
+    start_time_of_day_ns = ns;
+}
 
 float clock_reading() {
     __extension__ using wide = unsigned __int128;

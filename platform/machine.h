@@ -12,7 +12,9 @@ inline std::int64_t service_due_ns = std::numeric_limits<std::int64_t>::max();
 void service();
 } // namespace machine_detail
 
-inline std::int64_t emulated_ns() { return machine_detail::now_ns; }
+inline std::int64_t emulated_ns() {
+    return machine_detail::now_ns;
+}
 
 // Advances emulated time by an operation's cost and lets the backend act once its due time
 // is reached (keys, frames, pacing, script commands).

@@ -25,6 +25,10 @@ void seed_random(double t) {
     generator = (generator & 0xFF) | mixed << 8;
 }
 
-std::uint32_t random_state() { return generator; }
+std::uint32_t random_state() {
+    return generator;
+}
 
-void restore_random_state(std::uint32_t state) { generator = state & mask24; }
+void restore_random_state(std::uint32_t state) {
+    generator = state & mask24;
+}

@@ -1,1 +1,63 @@
-int screen_placeholder;
+#include "platform/screen.h"
+#include "platform/costs.h"
+#include "platform/frame_buffer.h"
+#include "platform/machine.h"
+#include "platform/rounding.h"
+#include "platform/screen_state.h"
+
+#include <cstring>
+
+using namespace screen_detail;
+
+std::int64_t screen_detail::fill_area(Area area, std::uint8_t colour) {
+    if (area.size() == 0) return 0;
+    const int width = area.x2 - area.x1 + 1;
+    for (int y = area.y1; y <= area.y2; ++y) std::memset(&pixel(area.x1, y), colour, width);
+    return area.size();
+}
+
+void set_screen_mode() {
+    view = whole_screen;
+    fill_area(whole_screen, 0);
+    load_default_palette();
+    charge(cost::screen_mode);
+}
+
+void clear_screen() {
+    const std::int64_t cleared = fill_area(view, 0);
+    charge(cost::shape_setup + cost::fill_per_pixel * cleared);
+}
+
+void set_pixel(double x, double y, int colour) {
+    graphics_cursor = {round_half_even(x), round_half_even(y)};
+    plot(graphics_cursor.x, graphics_cursor.y, colour_number(colour));
+    charge(cost::set_pixel);
+}
+
+int get_pixel(double x, double y) {
+    charge(cost::get_pixel);
+    const int column = round_half_even(x);
+    const int row = round_half_even(y);
+    if (!view.holds(column, row)) return -1;
+    return pixel(column, row);
+}
+
+void set_view(double x1, double y1, double x2, double y2) {
+    const int left = round_half_even(x1);
+    const int top = round_half_even(y1);
+    const int right = round_half_even(x2);
+    const int bottom = round_half_even(y2);
+    view = {std::max(std::min(left, right), 0), std::max(std::min(top, bottom), 0),
+            std::min(std::max(left, right), screen_width - 1),
+            std::min(std::max(top, bottom), screen_height - 1)};
+    charge(cost::view_setting);
+}
+
+void reset_view() {
+    view = whole_screen;
+    charge(cost::view_setting);
+}
+
+const std::uint8_t* frame_pixels() {
+    return frame.data();
+}

@@ -44,10 +44,13 @@ bool parse(const std::vector<unsigned char>& data, Font& font) {
         std::size_t at = font.glyphs_at + std::size_t(font.glyph_count) * font.glyph_bytes;
         for (unsigned glyph = 0; glyph < font.glyph_count; ++glyph) {
             bool in_sequence = false;
-            for (unsigned code = read_le(data, at, 2); code != 0xFFFF; code = read_le(data, at, 2)) {
+            for (unsigned code = read_le(data, at, 2); code != 0xFFFF;
+                 code = read_le(data, at, 2)) {
                 at += 2;
-                if (code == 0xFFFE) in_sequence = true;
-                else if (!in_sequence) font.glyph_of_code_point.emplace(code, glyph);
+                if (code == 0xFFFE)
+                    in_sequence = true;
+                else if (!in_sequence)
+                    font.glyph_of_code_point.emplace(code, glyph);
             }
             at += 2;
         }
@@ -93,7 +96,8 @@ int main(int argc, char** argv) {
     try {
         if (!in.eof() && !in.good()) throw std::out_of_range("read");
         if (!parse(data, font)) {
-            std::fprintf(stderr, "font_table: %s is not a PSF font with a Unicode table\n", argv[1]);
+            std::fprintf(stderr, "font_table: %s is not a PSF font with a Unicode table\n",
+                         argv[1]);
             return 1;
         }
     } catch (const std::out_of_range&) {
@@ -101,7 +105,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (font.width != 8 || font.height != 16) {
-        std::fprintf(stderr, "font_table: %s is %ux%u, not 8x16\n", argv[1], font.width, font.height);
+        std::fprintf(stderr, "font_table: %s is %ux%u, not 8x16\n", argv[1], font.width,
+                     font.height);
         return 1;
     }
     std::FILE* out = std::fopen(argv[2], "w");
@@ -109,7 +114,8 @@ int main(int argc, char** argv) {
         std::perror(argv[2]);
         return 1;
     }
-    std::fprintf(out, "// Made at build time from %s; do not edit.\n#include <cstdint>\n\n", argv[1]);
+    std::fprintf(out, "// Made at build time from %s; do not edit.\n#include <cstdint>\n\n",
+                 argv[1]);
     std::fprintf(out, "extern const std::uint8_t console_font_ascii[95][16] = {\n");
     for (unsigned code = 32; code < 127; ++code) {
         auto found = font.glyph_of_code_point.find(code);

@@ -1,2 +1,205 @@
 #include "platform/sdl/window_backend.h"
-std::unique_ptr<Backend> open_window_backend() { return nullptr; }
+
+#include "platform/machine.h"
+#include "platform/pacing.h"
+#include "platform/screen.h"
+#include "platform/screen_state.h"
+#include "platform/sdl/key_events.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// Short enough that keys and frames are never late by much, long enough that the host does
+// little but sleep while the game waits for a key.
+constexpr std::int64_t service_step_ns = 10'000'000;
+constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
+constexpr int largest_scale = 3;
+constexpr int frame_size = screen_width * screen_height;
+
+using Colours = std::array<std::uint32_t, 16>;
+
+std::int64_t wall_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The largest whole-number scale of the screen that fits the desktop, so pixels stay sharp.
+int opening_scale() {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+    return std::clamp(std::min(usable.w / screen_width, usable.h / screen_height), 1,
+                      largest_scale);
+}
+
+Colours palette_colours() {
+    Colours colours;
+    const auto& palette = current_palette();
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = 0xff000000u | std::uint32_t{channel8(palette[i].red)} << 16 |
+                     std::uint32_t{channel8(palette[i].green)} << 8 |
+                     std::uint32_t{channel8(palette[i].blue)};
+    return colours;
+}
+
+class WindowBackend : public Backend {
+  public:
+    WindowBackend() : shown_pixels_(frame_size) {}
+    ~WindowBackend() override { release(); }
+
+    bool open();
+    void service() override;
+    void finish(int) override { release(); }
+
+  private:
+    void read_events();
+    void wait_for_events(std::int64_t ns);
+    void handle(const SDL_Event& event);
+    void show_frame();
+    void release();
+
+    bool sdl_started_ = false;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    KeyEvents keys_;
+    // What the window shows, so that an unchanged screen is not drawn again.
+    std::vector<std::uint8_t> shown_pixels_;
+    Colours shown_colours_{};
+    bool window_changed_ = true;
+    std::int64_t origin_ns_ = 0;
+    std::int64_t next_frame_ns_ = 0;
+};
+
+bool WindowBackend::open() {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    sdl_started_ = true;
+    const int scale = opening_scale();
+    window_ = SDL_CreateWindow("TUNDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+    if (!window_) return false;
+    SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) return false;
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 screen_width, screen_height);
+    if (!texture_) return false;
+    // Whole-number scales only, black borders round them.
+    if (SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0 ||
+        SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height) != 0 ||
+        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0 ||
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
+        return false;
+    SDL_StartTextInput();
+    origin_ns_ = wall_ns() - emulated_ns();
+    return true;
+}
+
+void WindowBackend::service() {
+    std::int64_t wall = wall_ns();
+    origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
+    bool events_read = false;
+    for (;;) {
+        if (wall >= next_frame_ns_) {
+            show_frame();
+            next_frame_ns_ += frame_period_ns;
+            if (next_frame_ns_ <= wall) next_frame_ns_ = wall + frame_period_ns;
+        }
+        const std::int64_t sleep_ns = pacing_sleep_ns(emulated_ns(), wall, origin_ns_);
+        if (sleep_ns == 0) break;
+        wait_for_events(std::min(sleep_ns, next_frame_ns_ - wall));
+        events_read = true;
+        wall = wall_ns();
+    }
+    // A wait has read the events already; reading them again would only cost the host.
+    if (!events_read) read_events();
+    service_at(emulated_ns() + service_step_ns);
+}
+
+void WindowBackend::read_events() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) handle(event);
+    keys_.settle();
+}
+
+// Sleeps for ns or until an event comes. The wait is rounded up to whole milliseconds, so that
+// a wait shorter than one is a sleep too and never a busy loop.
+void WindowBackend::wait_for_events(std::int64_t ns) {
+    SDL_Event event;
+    if (!SDL_WaitEventTimeout(&event, static_cast<int>((ns + 999'999) / 1'000'000))) return;
+    handle(event);
+    read_events();
+}
+
+void WindowBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        end_program(0);
+    case SDL_KEYDOWN:
+        keys_.key_down(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        keys_.text_input(event.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+    case SDL_RENDER_TARGETS_RESET:
+        window_changed_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::show_frame() {
+    const std::uint8_t* pixels = frame_pixels();
+    const Colours colours = palette_colours();
+    if (!window_changed_ && colours == shown_colours_ &&
+        std::memcmp(pixels, shown_pixels_.data(), frame_size) == 0)
+        return;
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) != 0) return;
+    for (int y = 0; y < screen_height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
+                                                     std::ptrdiff_t{y} * pitch);
+        const std::uint8_t* from = pixels + y * screen_width;
+        for (int x = 0; x < screen_width; ++x) row[x] = colours[from[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    std::memcpy(shown_pixels_.data(), pixels, frame_size);
+    shown_colours_ = colours;
+    window_changed_ = false;
+}
+
+void WindowBackend::release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    if (sdl_started_) SDL_Quit();
+    sdl_started_ = false;
+}
+
+} // namespace
+
+std::unique_ptr<Backend> open_window_backend() {
+    auto backend = std::make_unique<WindowBackend>();
+    if (!backend->open()) {
+        std::fprintf(stderr, "tundo: cannot open a window: %s\n", SDL_GetError());
+        return nullptr;
+    }
+    return backend;
+}

@@ -2,4 +2,6 @@
 
 void demo_program();
 
-int main(int argc, char** argv) { return launch(argc, argv, demo_program); }
+int main(int argc, char** argv) {
+    return launch(argc, argv, demo_program);
+}

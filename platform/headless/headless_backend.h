@@ -1,0 +1,21 @@
+// The headless backend: no window, no audio device. Keys come from a script at emulated
+// times; frames, the text grid and the state go to files; emulated time never waits.
+#pragma once
+
+#include "platform/backend.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct HeadlessOptions {
+    std::string script_path; // "-" for standard input
+    std::string out_dir;
+    // The game's own state as JSON object members, for the state command.
+    std::function<std::string()> game_state_json;
+};
+
+// Opens and checks the script and the output folder and sets the start time of day. On a bad
+// script says so with its line number and exits with status 2; on a missing folder or an
+// unreadable script says so and gives null.
+std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options);

@@ -1,0 +1,38 @@
+#include "platform/sdl/key_events.h"
+
+#include "platform/keyboard_feed.h"
+#include "platform/sdl/key_map.h"
+
+#include <string_view>
+
+void KeyEvents::key_down(const SDL_KeyboardEvent& event) {
+    settle();
+    if (is_modifier_key(event.keysym.sym)) {
+        if (!event.repeat) deliver_press();
+        return;
+    }
+    holding_ = true;
+    held_key_ = key_without_text(event.keysym);
+}
+
+void KeyEvents::text_input(const char* text) {
+    bool counted = false;
+    for (const char* c = text; *c; ++c) {
+        if (*c >= ' ' && *c <= '~') {
+            deliver_key(std::string_view(c, 1));
+            counted = true;
+        }
+    }
+    // A key that typed only text the game cannot read is still a press.
+    if (holding_ && !counted) deliver_press();
+    holding_ = false;
+}
+
+void KeyEvents::settle() {
+    if (!holding_) return;
+    holding_ = false;
+    if (held_key_.empty())
+        deliver_press();
+    else
+        deliver_key(held_key_);
+}

@@ -1,0 +1,183 @@
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "platform/screen.h"
+#include "platform/sdl/window_backend.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t ms = 1'000'000;
+
+// The window on SDL's dummy video driver, which needs no display; it renders in software, so
+// what the window shows can be read back.
+std::unique_ptr<Backend> open_test_window() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    std::unique_ptr<Backend> backend = open_window_backend();
+    if (backend) {
+        attach_backend(backend.get());
+        service_at(emulated_ns());
+    }
+    return backend;
+}
+
+void push_key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+void push_text(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
+    SDL_PushEvent(&event);
+}
+
+// Every key the queue gives over some milliseconds of emulated time, a few services' worth.
+std::vector<std::string> keys_read() {
+    std::vector<std::string> keys;
+    const std::int64_t until = emulated_ns() + 10 * ms;
+    while (emulated_ns() < until)
+        if (std::string key = poll_key(); !key.empty()) keys.push_back(key);
+    return keys;
+}
+
+class WindowBackendTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        backend_ = open_test_window();
+        ASSERT_NE(backend_, nullptr);
+        keys_read();
+    }
+    void TearDown() override {
+        if (!backend_) return;
+        attach_backend(nullptr);
+        backend_->finish(0);
+    }
+
+    std::unique_ptr<Backend> backend_;
+};
+
+// One key press as the window's events give it: a key-down, the text it typed or none.
+struct Typing {
+    SDL_Keycode key;
+    Uint16 mod;
+    const char* text;
+};
+
+struct KeyCase {
+    const char* what;
+    std::vector<Typing> typing;
+    std::vector<std::string> keys;
+};
+
+TEST_F(WindowBackendTest, QueuesWhatEachKeyGives) {
+    const KeyCase cases[] = {
+        {"a typed capital", {{SDLK_y, KMOD_LSHIFT, "Y"}}, {"Y"}},
+        {"space", {{SDLK_SPACE, KMOD_NONE, " "}}, {" "}},
+        {"Up arrow", {{SDLK_UP, KMOD_NONE, nullptr}}, {extended_key(72)}},
+        {"Down arrow", {{SDLK_DOWN, KMOD_NONE, nullptr}}, {extended_key(80)}},
+        {"Left arrow", {{SDLK_LEFT, KMOD_NONE, nullptr}}, {extended_key(75)}},
+        {"Right arrow", {{SDLK_RIGHT, KMOD_NONE, nullptr}}, {extended_key(77)}},
+        {"keypad 5, NumLock off", {{SDLK_KP_5, KMOD_NONE, nullptr}}, {extended_key(76)}},
+        {"keypad 8, NumLock off", {{SDLK_KP_8, KMOD_NONE, nullptr}}, {extended_key(72)}},
+        {"keypad point, NumLock off", {{SDLK_KP_PERIOD, KMOD_NONE, nullptr}}, {extended_key(83)}},
+        {"keypad 8, NumLock on", {{SDLK_KP_8, KMOD_NUM, "8"}}, {"8"}},
+        {"keypad 8 typing a digit with Shift", {{SDLK_KP_8, KMOD_LSHIFT, "8"}}, {"8"}},
+        {"Enter", {{SDLK_RETURN, KMOD_NONE, nullptr}}, {"\r"}},
+        {"keypad Enter", {{SDLK_KP_ENTER, KMOD_NUM, nullptr}}, {"\r"}},
+        {"Backspace", {{SDLK_BACKSPACE, KMOD_NONE, nullptr}}, {"\b"}},
+        {"Tab", {{SDLK_TAB, KMOD_NONE, nullptr}}, {"\t"}},
+        {"Escape", {{SDLK_ESCAPE, KMOD_NONE, nullptr}}, {"\x1b"}},
+        {"Home", {{SDLK_HOME, KMOD_NONE, nullptr}}, {extended_key(71)}},
+        {"Page Down", {{SDLK_PAGEDOWN, KMOD_NONE, nullptr}}, {extended_key(81)}},
+        {"Delete", {{SDLK_DELETE, KMOD_NONE, nullptr}}, {extended_key(83)}},
+        {"F1", {{SDLK_F1, KMOD_NONE, nullptr}}, {extended_key(59)}},
+        {"F10", {{SDLK_F10, KMOD_NONE, nullptr}}, {extended_key(68)}},
+        {"Shift alone", {{SDLK_LSHIFT, KMOD_NONE, nullptr}}, {}},
+        {"Ctrl and a letter", {{SDLK_c, KMOD_LCTRL, nullptr}}, {}},
+        {"a letter the game cannot read", {{SDLK_e, KMOD_NONE, "\xc3\xa9"}}, {}},
+        {"text without a key-down", {{SDLK_UNKNOWN, KMOD_NONE, "ab"}}, {"a", "b"}},
+        {"keys in the order pressed",
+         {{SDLK_UP, KMOD_NONE, nullptr},
+          {SDLK_LSHIFT, KMOD_NONE, nullptr},
+          {SDLK_a, KMOD_NONE, "a"},
+          {SDLK_DOWN, KMOD_NONE, nullptr},
+          {SDLK_b, KMOD_NONE, "b"}},
+         {extended_key(72), "a", extended_key(80), "b"}},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Typing& typing : c.typing) {
+            if (typing.key != SDLK_UNKNOWN) push_key_down(typing.key, typing.mod);
+            if (typing.text) push_text(typing.text);
+        }
+        EXPECT_EQ(keys_read(), c.keys);
+    }
+}
+
+TEST_F(WindowBackendTest, ShiftAloneEndsAWaitForAKey) {
+    push_key_down(SDLK_LSHIFT);
+    const std::int64_t start = emulated_ns();
+    wait_key(1);
+    EXPECT_LT(emulated_ns() - start, 10 * ms);
+    EXPECT_EQ(poll_key(), "");
+}
+
+TEST_F(WindowBackendTest, ShowsTheScreenThroughThePalette) {
+    set_screen_mode();
+    set_pixel(20, 10, 12);
+    // Emulated time is paced, so the wall clock passes a good many frames meanwhile.
+    const std::int64_t until = emulated_ns() + 200 * ms;
+    while (emulated_ns() < until) poll_key();
+
+    // The backend's window is the only one SDL has made since it started.
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "TUNDO");
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int scale = width / screen_width;
+    ASSERT_GE(scale, 1);
+    EXPECT_EQ(height, screen_height * scale);
+
+    auto shown = [&](int x, int y) {
+        std::uint32_t pixel = 0;
+        const SDL_Rect one{x * scale, y * scale, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_ARGB8888,
+                                       &pixel, sizeof pixel),
+                  0)
+            << SDL_GetError();
+        return pixel & 0xffffffu;
+    };
+    EXPECT_EQ(shown(20, 10), 0xff5555u);
+    EXPECT_EQ(shown(21, 10), 0x000000u);
+}
+
+TEST(WindowBackendDeathTest, ClosingTheWindowEndsTheProgram) {
+    EXPECT_EXIT(
+        {
+            std::unique_ptr<Backend> backend = open_test_window();
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            const std::int64_t until = emulated_ns() + 100 * ms;
+            while (emulated_ns() < until) poll_key();
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+} // namespace

@@ -1,0 +1,97 @@
+#include "platform/input.h"
+#include "platform/machine.h"
+#include "scripted_keys.h"
+
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+constexpr double tick = 65536.0 / 1193180.0;
+
+// Runs the machine on to `at_ns` of emulated time, counted from the start time of day.
+void run_until(std::int64_t at_ns) {
+    charge(at_ns - emulated_ns());
+}
+
+TEST(Clock, ReadsTheTimeOfDayInWholeTicksAndHundredths) {
+    set_start_time_of_day(12LL * 3600 * seconds - emulated_ns());
+    EXPECT_FLOAT_EQ(clock_reading(),
+                    float(std::floor(std::floor(43200 / tick) * tick * 100) / 100));
+    const float before = clock_reading();
+    // Within one tick the reading stays; a tick later it has moved by one tick's hundredths.
+    const double into_tick = std::fmod(43200, tick);
+    run_until(emulated_ns() + std::int64_t((tick - into_tick) * 0.5 * 1e9));
+    EXPECT_EQ(clock_reading(), before);
+    run_until(emulated_ns() + std::int64_t(tick * 1e9));
+    EXPECT_NEAR(clock_reading() - before, tick, 0.011);
+}
+
+TEST(Clock, ReadingChargesTheMachineAndKeepsCountingPastMidnight) {
+    set_start_time_of_day(86399 * seconds - emulated_ns());
+    const std::int64_t start = emulated_ns();
+    const float before = clock_seconds();
+    EXPECT_GT(emulated_ns(), start);
+    EXPECT_LT(before, 86400);
+    run_until(emulated_ns() + 2 * seconds);
+    EXPECT_GT(clock_seconds(), 86400.5f);
+}
+
+TEST(Random, FirstValueFromTheStartStateIsPinned) {
+    restore_random_state(327680);
+    EXPECT_EQ(random_unit(), 11837123.0f / 16777216.0f);
+    EXPECT_EQ(random_state(), 11837123u);
+    EXPECT_NEAR(11837123.0 / 16777216.0, 0.7055475, 1e-7);
+}
+
+TEST(Random, FollowsTheLinearCongruentialRule) {
+    restore_random_state(11837123);
+    std::uint32_t s = 11837123;
+    for (int i = 0; i < 1000; ++i) {
+        s = (s * 16598013u + 12820163u) % (1u << 24);
+        ASSERT_EQ(random_unit() * 16777216.0f, float(s));
+    }
+}
+
+TEST(Random, WholeNumbersFromTheFloorRuleStayInRange) {
+    std::set<int> seen;
+    for (int i = 0; i < 10000; ++i) seen.insert(int(std::floor(random_unit() * 6.0)) + 1);
+    EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4, 5, 6}));
+}
+
+struct SeedCase {
+    double t;
+    std::uint32_t before;
+};
+
+class SeedRandom : public testing::TestWithParam<SeedCase> {};
+
+TEST_P(SeedRandom, ReplacesBits8To23WithTheXorOfTheTopWordsOfTheDouble) {
+    const SeedCase c = GetParam();
+    const auto bits = std::bit_cast<std::uint64_t>(c.t);
+    const std::uint32_t mixed = std::uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
+    restore_random_state(c.before);
+    seed_random(c.t);
+    EXPECT_EQ(random_state(), (c.before & 0xFF) | mixed << 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, SeedRandom,
+                         testing::Values(SeedCase{43200.0, 327680}, SeedCase{0.0, 0xABCDEF},
+                                         SeedCase{43200.55078125, 0x123456},
+                                         SeedCase{-1.5, 0xFFFFFF}));
+
+TEST(SeedRandomExample, NoonGivesTheWordsOfItsBitPattern) {
+    // 43200.0 is 0x40E5180000000000: 0x40E5 ^ 0x1800 = 0x58E5.
+    restore_random_state(0x0000AB);
+    seed_random(43200.0);
+    EXPECT_EQ(random_state(), 0x58E5ABu);
+    // Seeding twice with the same time keeps the low byte of what was drawn in between.
+    random_unit();
+    const std::uint32_t low = random_state() & 0xFF;
+    seed_random(43200.0);
+    EXPECT_EQ(random_state(), 0x58E500u | low);
+}
+
+} // namespace

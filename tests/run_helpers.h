@@ -1,0 +1,53 @@
+// Running the real executables in a fresh temporary folder, for scenario tests.
+#pragma once
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+
+struct TempDir {
+    std::filesystem::path path;
+    TempDir() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tundo-test-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { std::filesystem::remove_all(path); }
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_file(const std::string& path, const std::string& content) {
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+struct RunResult {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs `command` (a shell command line) in `dir`, capturing its output.
+inline RunResult run_in(const TempDir& dir, const std::string& command) {
+    const std::string line =
+        "cd '" + dir.path.string() + "' && " + command + " > .stdout 2> .stderr < /dev/null";
+    const int status = std::system(line.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / ".stdout"),
+            read_file(dir / ".stderr")};
+}
+
+// Runs the demo program headless on a script, its outputs in the folder itself.
+inline RunResult run_demo_script(const TempDir& dir, const std::string& script) {
+    write_file(dir / "script.txt", script);
+    return run_in(dir,
+                  std::string("'") + TUNDO_DEMO_EXE + "' --headless --script script.txt --out .");
+}

@@ -1,0 +1,162 @@
+// The headless runner, driven through the real executable with the tests' demo program.
+#include "run_helpers.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST(Runner, RunsEveryCommandAndNamesEachOutputWhenWritten) {
+    TempDir dir;
+    const RunResult run = run_demo_script(dir, R"(# keys, typing and every output
+start 08:30:00
+wait 0.5
+shot first
+press a Up
+wait 0.1
+text grid
+state keys
+press i
+type Ann, Lee
+press Enter
+wait 0.2
+type "Ann, Lee"
+press Enter
+wait 0.2
+text typed
+state typed
+)");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "first\ngrid\nkeys\ntyped\ntyped\n");
+
+    EXPECT_EQ(read_file(dir / "first.fb").size(), 640u * 480u);
+    EXPECT_EQ(read_file(dir / "first.png").substr(0, 4), "\x89PNG");
+
+    const auto grid = lines_of(read_file(dir / "grid.txt"));
+    ASSERT_EQ(grid.size(), 30u);
+    EXPECT_EQ(grid[1].substr(0, 8), "? DEMO  ");
+    EXPECT_EQ(grid[3].substr(2, 9), "KEY 0 72 ");
+    for (const auto& line : grid) EXPECT_EQ(line.size(), 80u);
+
+    const std::string keys = read_file(dir / "keys.json");
+    for (const char* member :
+         {"\"key\": \"\\u0000H\"", "\"turn_count\": 2", "\"clock\": 30600.5", "\"text_color\": 14",
+          "\"palette\": [[0, 0, 0], [0, 0, 42]", "\"random_state\": 327680"})
+        EXPECT_NE(keys.find(member), std::string::npos)
+            << member << " in " << keys.substr(keys.size() - 300);
+
+    EXPECT_NE(read_file(dir / "typed.json").find("\"hearts_text\": \"Ann, Lee\""),
+              std::string::npos);
+    const auto typed = lines_of(read_file(dir / "typed.txt"));
+    EXPECT_EQ(typed[5].substr(2, 14), "Item? Ann, Lee");
+    EXPECT_EQ(typed[6].substr(0, 15), "Redo from start");
+    EXPECT_EQ(typed[7].substr(0, 16), "Item? \"Ann, Lee\"");
+}
+
+TEST(Runner, WaitsInEmulatedSecondsAndWaitKeyEndsOnANewPress) {
+    TempDir dir;
+    // wait_key(3) starts at 1 s; the press at 2 s ends it; the clock then reads 2 s to within a
+    // tick.
+    const RunResult run =
+        run_demo_script(dir, "start 0\nwait 1\npress w\nwait 1\npress Shift\nwait 0.5\nstate s\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const std::string json = read_file(dir / "s.json");
+    const auto at = json.find("\"time_limit\": ");
+    ASSERT_NE(at, std::string::npos);
+    const double clock = std::stod(json.substr(at + 14));
+    EXPECT_GE(clock, 1.95);
+    EXPECT_LE(clock, 2.06);
+    EXPECT_NE(json.find("\"emulated_ns\": 25"), std::string::npos) << "the state is taken at 2.5 s";
+}
+
+TEST(Runner, TheProgramEndingItselfEndsTheRunAndSaysSo) {
+    TempDir dir;
+    const RunResult run = run_demo_script(dir, "wait 0.1\npress q\nwait 1\nshot late\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.err.find("the program ended"), std::string::npos) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "late.png"));
+}
+
+TEST(Runner, BadInputGetsAMessageAndStatus2) {
+    struct Case {
+        const char* script;
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"wait 1\npress Up\nwalk 3\n", "--headless --script script.txt --out .",
+         "script line 3: unknown command 'walk'"},
+        {"wait 1\nstart 10:00:00\n", "--headless --script script.txt --out .",
+         "script line 2: start may only"},
+        {"shot ../escape\n", "--headless --script script.txt --out .", "script line 1: bad name"},
+        {"", "--headless --script script.txt --out missing",
+         "output folder 'missing' does not exist"},
+        {"", "--headless --script nowhere.txt --out .", "cannot read script 'nowhere.txt'"},
+        {"", "--headless --out .", "--headless needs --script FILE and --out DIR"},
+        {"", "--script script.txt", "--script and --out go with --headless"},
+        {"", "--fast", "unknown option '--fast'"},
+        {"", "--headless --script", "--script needs a value"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir / "script.txt", c.script);
+        const RunResult run = run_in(dir, std::string("'") + TUNDO_EXE + "' " + c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "escape.png"));
+    }
+}
+
+// A driver that writes the script line by line and reads each name back before going on.
+TEST(Runner, AScriptFromStandardInputIsReadAsTheRunNeedsIt) {
+    TempDir dir;
+    int to_child[2], from_child[2];
+    ASSERT_EQ(pipe(to_child), 0);
+    ASSERT_EQ(pipe(from_child), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(to_child[0], 0);
+        dup2(from_child[1], 1);
+        close(to_child[1]);
+        close(from_child[0]);
+        if (chdir(dir.path.c_str()) != 0) _exit(99);
+        execl(TUNDO_DEMO_EXE, TUNDO_DEMO_EXE, "--headless", "--script", "-", "--out", ".", nullptr);
+        _exit(98);
+    }
+    close(to_child[0]);
+    close(from_child[1]);
+    auto say = [&](const std::string& text) {
+        ASSERT_EQ(write(to_child[1], text.data(), text.size()), ssize_t(text.size()));
+    };
+    auto hear = [&] {
+        std::string line;
+        char c;
+        while (read(from_child[0], &c, 1) == 1 && c != '\n') line += c;
+        return line;
+    };
+    say("wait 0.5\npress x\nwait 0.1\ntext one\n");
+    EXPECT_EQ(hear(), "one");
+    EXPECT_NE(read_file(dir / "one.txt").find("KEY 120"), std::string::npos);
+    // Only now does the driver decide on the next key.
+    say("press y\nwait 0.1\nstate two\n");
+    EXPECT_EQ(hear(), "two");
+    EXPECT_NE(read_file(dir / "two.json").find("\"key\": \"y\""), std::string::npos);
+    close(to_child[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    close(from_child[0]);
+}
+
+} // namespace

@@ -1,0 +1,94 @@
+#include "platform/headless/script.h"
+
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+std::optional<ScriptCommand> parse(const std::string& line, ScriptError& error) {
+    std::optional<ScriptCommand> command;
+    EXPECT_TRUE(parse_script_line(line, 7, command, error)) << line << ": " << error.message;
+    return command;
+}
+
+TEST(ScriptLine, ReadsEveryCommand) {
+    ScriptError error;
+    EXPECT_FALSE(parse("", error));
+    EXPECT_FALSE(parse("   # a comment", error));
+
+    auto wait = parse("wait 1.25", error);
+    ASSERT_TRUE(wait);
+    EXPECT_EQ(wait->kind, ScriptCommand::Kind::wait);
+    EXPECT_EQ(wait->ns, 1'250'000'000);
+    EXPECT_EQ(parse("wait 0.000000001\r", error)->ns, 1);
+
+    EXPECT_EQ(parse("start 23:59:59.5", error)->ns, 86399'500'000'000);
+    EXPECT_EQ(parse("start 3600", error)->ns, 3600'000'000'000);
+
+    auto press = parse("press a Up KP5 Enter Shift F10 ,", error);
+    ASSERT_TRUE(press);
+    std::vector<std::string> keys;
+    for (const ScriptKey& key : press->keys) keys.push_back(key.gives_key ? key.key : "<none>");
+    EXPECT_EQ(keys, (std::vector<std::string>{"a", std::string{'\0', 72}, std::string{'\0', 76},
+                                              "\r", "<none>", std::string{'\0', 68}, ","}));
+
+    auto typed = parse("type  Ann, Lee ", error);
+    ASSERT_TRUE(typed);
+    std::string text;
+    for (const ScriptKey& key : typed->keys) text += key.key;
+    EXPECT_EQ(text, " Ann, Lee ");
+
+    auto shot = parse("shot level-1.a_b", error);
+    EXPECT_EQ(shot->kind, ScriptCommand::Kind::shot);
+    EXPECT_EQ(shot->name, "level-1.a_b");
+}
+
+TEST(ScriptLine, RefusesBadLinesWithTheirLineNumber) {
+    const char* bad[] = {"jump 3",
+                         "wait",
+                         "wait -1",
+                         "wait 1.",
+                         "wait 1.0000000001",
+                         "wait 3 4",
+                         "wait x",
+                         "start 24:00:00",
+                         "start 12:60:00",
+                         "start 86400",
+                         "press",
+                         "press Foo",
+                         "press ab",
+                         "shot",
+                         "shot ../x",
+                         "shot a/b",
+                         "text .hidden",
+                         "state a b",
+                         "type caf\xc3\xa9"};
+    for (const char* line : bad) {
+        std::optional<ScriptCommand> command;
+        ScriptError error;
+        EXPECT_FALSE(parse_script_line(line, 7, command, error)) << line;
+        EXPECT_EQ(error.line, 7) << line;
+        EXPECT_FALSE(error.message.empty()) << line;
+    }
+}
+
+TEST(ScriptSource, TakesTheStartTimeAndRefusesALaterStart) {
+    auto in = std::make_unique<std::istringstream>("start 08:00:00\nwait 1\nstart 09:00:00\n");
+    std::istream& stream = *in;
+    ScriptSource source(std::move(in), stream, true);
+    ScriptError error;
+    EXPECT_FALSE(source.open(error));
+    EXPECT_EQ(error.line, 3);
+
+    std::istringstream lazy("start 08:00:00\n\nwait 1\nbogus\n");
+    ScriptSource step_by_step(nullptr, lazy, false);
+    ASSERT_TRUE(step_by_step.open(error));
+    EXPECT_EQ(step_by_step.start_time_of_day(), 8LL * 3600 * 1'000'000'000);
+    std::optional<ScriptCommand> command;
+    ASSERT_TRUE(step_by_step.next(command, error));
+    EXPECT_EQ(command->kind, ScriptCommand::Kind::wait);
+    EXPECT_FALSE(step_by_step.next(command, error));
+    EXPECT_EQ(error.line, 4);
+}
+
+} // namespace

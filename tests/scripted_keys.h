@@ -1,0 +1,58 @@
+// A backend for unit tests that presses keys at emulated times, counted from its creation.
+#pragma once
+
+#include "platform/backend.h"
+#include "platform/input.h"
+#include "platform/keyboard_feed.h"
+#include "platform/machine.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+inline constexpr std::int64_t ms = 1'000'000;
+inline constexpr std::int64_t seconds = 1'000'000'000;
+
+struct Press {
+    std::int64_t after_ns;
+    std::string key; // empty for Shift alone
+};
+
+class ScriptedKeys : public Backend {
+  public:
+    explicit ScriptedKeys(std::vector<Press> presses) : presses_(std::move(presses)) {
+        while (!poll_key().empty()) {}
+        origin_ = emulated_ns();
+        attach_backend(this);
+        schedule();
+    }
+    ~ScriptedKeys() override { attach_backend(nullptr); }
+
+    void service() override {
+        while (next_ < presses_.size() && origin_ + presses_[next_].after_ns <= emulated_ns()) {
+            const std::string& key = presses_[next_++].key;
+            if (key.empty())
+                deliver_press();
+            else
+                deliver_key(key);
+        }
+        schedule();
+    }
+    void finish(int) override {}
+
+    // Presses every key of `text` at once, as typed.
+    static std::vector<Press> typed(std::int64_t after_ns, const std::string& text) {
+        std::vector<Press> presses;
+        for (char c : text) presses.push_back({after_ns, std::string(1, c)});
+        return presses;
+    }
+
+  private:
+    void schedule() {
+        if (next_ < presses_.size()) service_at(origin_ + presses_[next_].after_ns);
+    }
+
+    std::vector<Press> presses_;
+    std::int64_t origin_ = 0;
+    std::size_t next_ = 0;
+};
