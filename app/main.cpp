@@ -1,7 +1,6 @@
 #include "app/launch.h"
-
-static void placeholder() {}
+#include "game/main_loop.h"
 
 int main(int argc, char** argv) {
-    return launch(argc, argv, placeholder);
+    return launch(argc, argv, run_program);
 }
