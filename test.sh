@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the whole test suite.
-# With --sanitize the suite runs in a build with AddressSanitizer and UndefinedBehaviorSanitizer.
+# With --sanitize the suite runs in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
+# with --threads the tests of sound and the window, which run beside SDL's threads, run in a
+# build with ThreadSanitizer.
 set -euo pipefail
 tundo_root=$(cd "$(dirname "$0")" && pwd)
 . "$tundo_root/scripts/setup.sh"
-if [ "${1:-}" = --sanitize ]; then
+only=()
+case "${1:-}" in
+--sanitize)
     dir=$tundo_root/build-sanitize
     build_tundo "$dir" -DCMAKE_BUILD_TYPE=Debug -DTUNDO_SANITIZE=address,undefined
-else
+    ;;
+--threads)
+    dir=$tundo_root/build-threads
+    build_tundo "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNDO_SANITIZE=thread
+    only=(-R "Audio|Window|Sound|Music")
+    ;;
+*)
     dir=$tundo_root/build
     build_tundo "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-fi
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)"
+    ;;
+esac
+ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${only[@]}"

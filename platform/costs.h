@@ -21,6 +21,9 @@ inline constexpr std::int64_t key_wait_pass = 50'000;
 inline constexpr std::int64_t random_draw = 5'000;
 inline constexpr std::int64_t random_seed = 10'000;
 
+inline constexpr std::int64_t sound_entry = 20'000; // reading a note and queueing it
+inline constexpr std::int64_t sound_wait_pass = 50'000;
+
 inline constexpr std::int64_t character = 50'000;
 inline constexpr std::int64_t text_setting = 2'000;
 inline constexpr std::int64_t view_setting = 2'000;

@@ -29,6 +29,10 @@ void service_at(std::int64_t at_ns) {
     machine_detail::service_due_ns = at_ns;
 }
 
+void announce_sound(const SoundEntry& entry) {
+    if (attached) attached->sound_queued(entry);
+}
+
 void end_program(int status) {
     if (attached) {
         Backend* ending = attached;

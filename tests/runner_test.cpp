@@ -160,3 +160,32 @@ TEST(Runner, AScriptFromStandardInputIsReadAsTheRunNeedsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(Runner, SoundLogHasALineForEveryEntryAsItStarts) {
+    TempDir dir;
+    // The tune of ten 30 ms notes starts at 1 s; a run that ends at 1.05 s has heard two of them.
+    EXPECT_EQ(run_demo_script(dir, "start 0\nwait 1\npress s\nwait 0.05\n").status, 0);
+    EXPECT_EQ(lines_of(read_file(dir / "sound.log")).size(), 2u);
+    const RunResult run = run_demo_script(dir, "start 0\nwait 1\npress s\nwait 1\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    const auto lines = lines_of(read_file(dir / "sound.log"));
+    ASSERT_EQ(lines.size(), 10u);
+    double previous = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::istringstream line(lines[i]);
+        double at;
+        int frequency, units;
+        line >> at >> frequency >> units;
+        EXPECT_EQ(frequency, i < 6 ? 523 : 784);
+        EXPECT_EQ(units, 12);
+        if (i == 0)
+            EXPECT_NEAR(at, 1.0, 0.001);
+        else
+            EXPECT_NEAR(at - previous, 12 * 65536.0 / 1193180 / 22, 1e-6);
+        previous = at;
+    }
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <fstream>
 #include <iostream>
 #include <sys/stat.h>
@@ -20,13 +21,16 @@ namespace {
 
 class HeadlessBackend : public Backend {
   public:
-    HeadlessBackend(HeadlessOptions options, std::unique_ptr<ScriptSource> script)
-        : options_(std::move(options)), script_(std::move(script)) {}
+    HeadlessBackend(HeadlessOptions options, std::unique_ptr<ScriptSource> script,
+                    std::FILE* sound_log)
+        : options_(std::move(options)), script_(std::move(script)), sound_log_(sound_log) {}
 
     void service() override;
     void finish(int status) override;
+    void sound_queued(const SoundEntry& entry) override { unlogged_.push_back(entry); }
 
   private:
+    bool log_started_sounds();
     void run(const ScriptCommand& command);
     std::string path(const std::string& name, const char* extension) const;
     void write_file(const std::string& path, const std::string& content);
@@ -37,9 +41,25 @@ class HeadlessBackend : public Backend {
     std::unique_ptr<ScriptSource> script_;
     std::int64_t script_time_ns_ = 0; // where the waits so far have brought the script
     bool script_over_ = false;
+    std::FILE* sound_log_;
+    std::deque<SoundEntry> unlogged_; // queued, not yet started when last looked
 };
 
+// One line an entry as it starts to sound: the emulated time, the frequency, the length in units.
+bool HeadlessBackend::log_started_sounds() {
+    for (; !unlogged_.empty() && unlogged_.front().start_ns <= emulated_ns();
+         unlogged_.pop_front()) {
+        const SoundEntry& entry = unlogged_.front();
+        std::fprintf(sound_log_, "%lld.%09lld %d %d\n",
+                     static_cast<long long>(entry.start_ns / 1'000'000'000),
+                     static_cast<long long>(entry.start_ns % 1'000'000'000), entry.frequency,
+                     entry.units);
+    }
+    return std::fflush(sound_log_) == 0;
+}
+
 void HeadlessBackend::service() {
+    if (!log_started_sounds()) fail_output(path("sound", ".log"), std::strerror(errno));
     for (;;) {
         std::optional<ScriptCommand> command;
         ScriptError error;
@@ -137,6 +157,8 @@ void HeadlessBackend::fail_output(const std::string& path, const std::string& re
 }
 
 void HeadlessBackend::finish(int) {
+    log_started_sounds();
+    std::fclose(sound_log_);
     if (!script_over_)
         std::fprintf(
             stderr,
@@ -171,6 +193,13 @@ std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options) {
         std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
         std::exit(2);
     }
+    const std::string log_path = options.out_dir + "/sound.log";
+    std::FILE* sound_log = std::fopen(log_path.c_str(), "w");
+    if (!sound_log) {
+        std::fprintf(stderr, "tundo: cannot write %s: %s\n", log_path.c_str(),
+                     std::strerror(errno));
+        return nullptr;
+    }
     set_start_time_of_day(script->start_time_of_day());
-    return std::make_unique<HeadlessBackend>(std::move(options), std::move(script));
+    return std::make_unique<HeadlessBackend>(std::move(options), std::move(script), sound_log);
 }

@@ -4,6 +4,7 @@
 #include "platform/pacing.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
+#include "platform/sdl/audio_out.h"
 #include "platform/sdl/key_events.h"
 
 #include <SDL.h>
@@ -58,6 +59,7 @@ class WindowBackend : public Backend {
     bool open();
     void service() override;
     void finish(int) override { release(); }
+    void sound_queued(const SoundEntry& entry) override { audio_.queued(entry); }
 
   private:
     void read_events();
@@ -71,6 +73,7 @@ class WindowBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     KeyEvents keys_;
+    AudioOut audio_;
     // What the window shows, so that an unchanged screen is not drawn again.
     std::vector<std::uint8_t> shown_pixels_;
     Colours shown_colours_{};
@@ -99,6 +102,7 @@ bool WindowBackend::open() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
         return false;
     SDL_StartTextInput();
+    audio_.open(emulated_ns());
     origin_ns_ = wall_ns() - emulated_ns();
     return true;
 }
@@ -106,6 +110,7 @@ bool WindowBackend::open() {
 void WindowBackend::service() {
     std::int64_t wall = wall_ns();
     origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
+    audio_.render_until(emulated_ns(), emulated_ns() - (wall - origin_ns_));
     bool events_read = false;
     for (;;) {
         if (wall >= next_frame_ns_) {
@@ -183,6 +188,7 @@ void WindowBackend::show_frame() {
 }
 
 void WindowBackend::release() {
+    audio_.close();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -48,7 +48,7 @@ void push_text(const char* text) {
 // Every key the queue gives over some milliseconds of emulated time, a few services' worth.
 std::vector<std::string> keys_read() {
     std::vector<std::string> keys;
-    const std::int64_t until = emulated_ns() + 10 * ms;
+    const std::int64_t until = emulated_ns() + 30 * ms;
     while (emulated_ns() < until)
         if (std::string key = poll_key(); !key.empty()) keys.push_back(key);
     return keys;

@@ -3,6 +3,7 @@
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
+#include "platform/sound.h"
 
 #include <string>
 
@@ -49,5 +50,7 @@ void demo_program() {
         }
         if (key == "r") state.box_size = random_unit();
         if (key == "m") move_for_ever();
+        if (key == "s") play_music("o3l64mlmbcccccco3gggg");
+        if (key == "b") tone(1500, 2);
     }
 }
