@@ -62,6 +62,7 @@ TEST(GameState, StartsAtZeroWithFullTailArraysAndPlayerIsTheCurrentRow) {
 }
 
 TEST(GameState, JsonNamesEveryFieldAndTheRowsInFieldOrder) {
+    state = GameState{};
     state.PlayerTable[1].score = 1500;
     state.PlayerTable[1].score_weight = 4.5;
     state.key = std::string{'\0', 'H'};

@@ -1,6 +1,7 @@
 // A small program of the tests' own that exercises the platform through the real launcher:
 // it shows every key it reads and acts on a few of them.
 #include "game/state.h"
+#include "game/tunes.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "platform/sound.h"
@@ -50,7 +51,7 @@ void demo_program() {
         }
         if (key == "r") state.box_size = random_unit();
         if (key == "m") move_for_ever();
-        if (key == "s") play_music("o3l64mlmbcccccco3gggg");
+        if (key == "s") play_music(won_tune);
         if (key == "b") tone(1500, 2);
     }
 }
