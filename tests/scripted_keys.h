@@ -1,4 +1,5 @@
-// A backend for unit tests that presses keys at emulated times, counted from its creation.
+// A backend for unit tests that presses keys at emulated times, counted from its creation, and
+// keeps every sound entry queued meanwhile.
 #pragma once
 
 #include "platform/backend.h"
@@ -39,6 +40,7 @@ class ScriptedKeys : public Backend {
         schedule();
     }
     void finish(int) override {}
+    void sound_queued(const SoundEntry& entry) override { sounds.push_back(entry); }
 
     // Presses every key of `text` at once, as typed.
     static std::vector<Press> typed(std::int64_t after_ns, const std::string& text) {
@@ -46,6 +48,8 @@ class ScriptedKeys : public Backend {
         for (char c : text) presses.push_back({after_ns, std::string(1, c)});
         return presses;
     }
+
+    std::vector<SoundEntry> sounds;
 
   private:
     void schedule() {

@@ -1,0 +1,9 @@
+#include "game/clock_wait.h"
+
+#include "platform/input.h"
+
+void wait_clock(double seconds) {
+    const double start = clock_seconds();
+    while (clock_seconds() <= start + seconds) {
+    }
+}

@@ -1,0 +1,3 @@
+#include "game/game_status.h"
+
+void show_game_status() {}
