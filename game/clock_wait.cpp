@@ -4,6 +4,5 @@
 
 void wait_clock(double seconds) {
     const double start = clock_seconds();
-    while (clock_seconds() <= start + seconds) {
-    }
+    while (clock_seconds() <= start + seconds) {}
 }

@@ -25,3 +25,5 @@ enum class StopEnd {
 void play_level();
 // Zeroes tail slots 1 to tail_length; the caller sets tail_head and tail_end.
 void clear_tail();
+// Forgets the directions refused at a stop.
+void clear_blocked();

@@ -8,6 +8,7 @@
 #include "platform/machine.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ inline constexpr std::int64_t seconds = 1'000'000'000;
 
 struct Press {
     std::int64_t after_ns;
-    std::string key; // empty for Shift alone
+    std::string key;                // empty for Shift alone
+    std::function<void()> action{}; // done instead of a press, when given
 };
 
 class ScriptedKeys : public Backend {
@@ -31,11 +33,13 @@ class ScriptedKeys : public Backend {
 
     void service() override {
         while (next_ < presses_.size() && origin_ + presses_[next_].after_ns <= emulated_ns()) {
-            const std::string& key = presses_[next_++].key;
-            if (key.empty())
+            const Press& press = presses_[next_++];
+            if (press.action)
+                press.action();
+            else if (press.key.empty())
                 deliver_press();
             else
-                deliver_key(key);
+                deliver_key(press.key);
         }
         schedule();
     }

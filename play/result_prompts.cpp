@@ -1,0 +1,25 @@
+#include "play/result_prompts.h"
+
+#include "game/state.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+
+void read_key() {
+    state.key = "";
+    while (state.key.empty()) state.key = poll_key();
+}
+
+bool quit_confirmed() {
+    set_text_pos(29, 15);
+    print_text("Are you sure you want to quit the game?  (Y or N)");
+    wait_key(0);
+    state.key = poll_key();
+    return state.key == "y" || state.key == "Y";
+}
+
+void press_any_key_or_quit(int column) {
+    set_text_pos(29, column);
+    print_text("Press any key...");
+    set_text_pos(29, 76);
+    print_text("Q");
+}
