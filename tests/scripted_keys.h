@@ -1,5 +1,5 @@
-// A backend for unit tests that presses keys at emulated times, counted from its creation, and
-// keeps every sound entry queued meanwhile.
+// A backend for unit tests that presses keys (or does actions) at emulated times, counted from
+// its creation, and keeps every sound entry queued meanwhile.
 #pragma once
 
 #include "platform/backend.h"
@@ -31,8 +31,10 @@ class ScriptedKeys : public Backend {
     }
     ~ScriptedKeys() override { attach_backend(nullptr); }
 
+    // Presses what is due now; an action that charges time does not bring later presses forward.
     void service() override {
-        while (next_ < presses_.size() && origin_ + presses_[next_].after_ns <= emulated_ns()) {
+        const std::int64_t now = emulated_ns();
+        while (next_ < presses_.size() && origin_ + presses_[next_].after_ns <= now) {
             const Press& press = presses_[next_++];
             if (press.action)
                 press.action();
