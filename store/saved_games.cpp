@@ -11,3 +11,6 @@ void save_game_dialog() {
     }
     state.status_flag = 2;
 }
+
+// Until saved games are kept, there is none to pick: back to the game-type menu.
+void pick_saved_game() { state.status_flag = 0; }

@@ -2,3 +2,7 @@
 
 // Reads the answer to the caller's save question itself; status_flag 2 when it is no, else 0.
 void save_game_dialog();
+// From the game-type menu: the saved games listed to play, delete or return. state.status_flag
+// tells the menu how it ended: 0 back to the game-type menu, 1 a game loaded, 3 the player-count
+// error (the menu starts again from its top).
+void pick_saved_game();

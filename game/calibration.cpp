@@ -1,0 +1,3 @@
+#include "game/calibration.h"
+
+void calibrate_speed() {}

@@ -1,0 +1,4 @@
+#include "game/difficulty.h"
+
+void reset_player() {}
+void select_difficulty() {}
