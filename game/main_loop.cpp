@@ -1,19 +1,57 @@
 #include "game/main_loop.h"
 
+#include "field/set_up_level.h"
+#include "game/menu.h"
+#include "game/state.h"
+#include "platform/backend.h"
+#include "platform/font.h"
 #include "platform/input.h"
-#include "platform/screen.h"
+#include "play/level.h"
+#include "store/data_files.h"
+
+#include <cstdio>
+
+namespace {
+
+// The program's own built-in tables must be whole before anything is shown.
+void check_integrity() {
+    if (font_is_whole()) return;
+    std::fprintf(stderr, "tundo: the built-in font is damaged; the game cannot show its text\n");
+    end_program(1);
+}
+
+double lives_of_both() {
+    return state.PlayerTable[1].lives + state.PlayerTable[2].lives;
+}
+
+// Each player who still has lives plays one level in turn, until play_mode 5 sends the game
+// back to the menu. A game in which nobody has a life to play (a saved game left so) goes back
+// at once rather than turning for ever.
+void rotate_players() {
+    for (;;) {
+        state.players_this_pass = state.player_count;
+        bool played = false;
+        for (state.current_player = 1; state.current_player <= state.players_this_pass;
+             state.current_player += 1) {
+            if (!(player().lives > 0)) continue;
+            played = true;
+            set_up_level();
+            if (player().lives != 0) play_level();
+            if (lives_of_both() == 0) state.play_mode = 5;
+            if (state.play_mode == 5) return;
+        }
+        if (!played) return;
+    }
+}
+
+} // namespace
 
 void run_program() {
+    check_integrity();
     seed_random(clock_seconds());
-    // Until the menu is built the program shows its title and ends at any key.
-    set_screen_mode();
-    draw_box(1, 1, 639, 479, 12);
-    set_text_color(14);
-    set_text_pos(6, 36);
-    print_line(" TUNDO  ");
-    set_text_pos(11, 34);
-    print_line("Version  4.3");
-    set_text_pos(20, 33);
-    print_text("Press any key");
-    while (poll_key().empty()) {}
+    ensure_data_files();
+    for (;;) {
+        run_main_menu();
+        rotate_players();
+    }
 }

@@ -16,7 +16,18 @@ std::int64_t screen_detail::fill_area(Area area, std::uint8_t colour) {
     return area.size();
 }
 
+namespace {
+
+bool mode_entered = false;
+
+} // namespace
+
+bool screen_mode_entered() {
+    return mode_entered;
+}
+
 void set_screen_mode() {
+    mode_entered = true;
     view = whole_screen;
     fill_area(whole_screen, 0);
     load_default_palette();

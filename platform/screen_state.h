@@ -20,6 +20,9 @@ const std::uint8_t* frame_pixels(); // screen_width * screen_height colour numbe
 const std::array<Rgb6, 16>& current_palette();
 int current_text_color();
 TextCursor current_text_cursor();
+// True once the program has entered its screen mode; a window is shown only from then on, so a
+// program that stops at start-up never opens one.
+bool screen_mode_entered();
 
 // The palette intensity 0..63 as an 8-bit channel value.
 inline std::uint8_t channel8(std::uint8_t intensity6) {

@@ -13,4 +13,6 @@ void save_game_dialog() {
 }
 
 // Until saved games are kept, there is none to pick: back to the game-type menu.
-void pick_saved_game() { state.status_flag = 0; }
+void pick_saved_game() {
+    state.status_flag = 0;
+}

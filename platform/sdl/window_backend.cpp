@@ -78,6 +78,7 @@ class WindowBackend : public Backend {
     std::vector<std::uint8_t> shown_pixels_;
     Colours shown_colours_{};
     bool window_changed_ = true;
+    bool shown_ = false;
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
 };
@@ -87,7 +88,8 @@ bool WindowBackend::open() {
     sdl_started_ = true;
     const int scale = opening_scale();
     window_ = SDL_CreateWindow("TUNDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               screen_width * scale, screen_height * scale, SDL_WINDOW_RESIZABLE);
+                               screen_width * scale, screen_height * scale,
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (!window_) return false;
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -164,6 +166,11 @@ void WindowBackend::handle(const SDL_Event& event) {
 }
 
 void WindowBackend::show_frame() {
+    if (!screen_mode_entered()) return;
+    if (!shown_) {
+        SDL_ShowWindow(window_);
+        shown_ = true;
+    }
     const std::uint8_t* pixels = frame_pixels();
     const Colours colours = palette_colours();
     if (!window_changed_ && colours == shown_colours_ &&
