@@ -4,3 +4,5 @@
 void reset_player();
 // Asks current_player for a difficulty 1 to 9 and its confirmation, and sets the fields it weighs.
 void select_difficulty();
+// current_player's largest time limit, from the difficulty and the latest calibration.
+void set_max_time();

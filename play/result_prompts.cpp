@@ -4,11 +4,6 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 
-void read_key() {
-    state.key = "";
-    while (state.key.empty()) state.key = poll_key();
-}
-
 bool quit_confirmed() {
     set_text_pos(29, 15);
     print_text("Are you sure you want to quit the game?  (Y or N)");

@@ -1,8 +1,6 @@
 // The prompts between levels.
 #pragma once
 
-// key <- the next key pressed, waiting as long as it takes.
-void read_key();
 // "Are you sure you want to quit the game?", answered once: true on y or Y.
 bool quit_confirmed();
 // In the current text colour: "Press any key..." at that column of row 29, and the Q of the

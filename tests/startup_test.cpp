@@ -1,0 +1,61 @@
+// Start-up through the real executable, in a fresh folder each time.
+#include "run_helpers.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string empty_saved_games = "0\r\n";
+
+std::string empty_top_ten() {
+    std::string lines;
+    for (int place = 0; place < 10; ++place) lines += "-\r\n0\r\n0\r\n";
+    return lines;
+}
+
+RunResult start_game(const TempDir& dir, const std::string& script = "wait 2\ntext title\n") {
+    write_file(dir / "script.txt", script);
+    return run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+}
+
+TEST(StartUp, TheFirstStartCreatesBothFilesEmptyAndShowsTheTitle) {
+    TempDir dir;
+    const RunResult run = start_game(dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir / "tundo44.fil"), empty_saved_games);
+    EXPECT_EQ(read_file(dir / "tundott.dat"), empty_top_ten());
+    EXPECT_FALSE(std::filesystem::exists(dir / "tundo.tmp"));
+    EXPECT_NE(read_file(dir / "title.txt").find("TUNDO"), std::string::npos);
+}
+
+TEST(StartUp, FilesThatAreThereAreNeverTouched) {
+    TempDir dir;
+    write_file(dir / "tundo44.fil", " 0 \r\n");
+    write_file(dir / "tundott.dat", "Ann\r\n 12500 \r\n 14 \r\n");
+    const auto stamp = std::filesystem::last_write_time(dir / "tundott.dat");
+    EXPECT_EQ(start_game(dir).status, 0);
+    EXPECT_EQ(read_file(dir / "tundo44.fil"), " 0 \r\n");
+    EXPECT_EQ(read_file(dir / "tundott.dat"), "Ann\r\n 12500 \r\n 14 \r\n");
+    EXPECT_EQ(std::filesystem::last_write_time(dir / "tundott.dat"), stamp);
+
+    TempDir one_missing;
+    write_file(one_missing / "tundott.dat", "x\r\n");
+    EXPECT_EQ(start_game(one_missing).status, 0);
+    EXPECT_EQ(read_file(one_missing / "tundo44.fil"), empty_saved_games);
+    EXPECT_EQ(read_file(one_missing / "tundott.dat"), "x\r\n");
+}
+
+TEST(StartUp, AFileThatCannotBeMadeStopsTheProgramAndSaysWhy) {
+    TempDir dir;
+    // A folder where the new file would first be written makes the creation fail.
+    std::filesystem::create_directory(dir / "tundo.tmp");
+    const RunResult run = start_game(dir, "wait 2\ntext title\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tundo: cannot create tundo44.fil: Is a directory"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "") << "nothing was shown";
+    EXPECT_FALSE(std::filesystem::exists(dir / "tundo44.fil"));
+}
+
+} // namespace
