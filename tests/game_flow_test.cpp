@@ -13,33 +13,18 @@ RunResult play_game(const TempDir& dir, const std::string& script) {
     return run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
 }
 
-std::string row(const TempDir& dir, const std::string& name, int r) {
-    std::istringstream lines(read_file(dir / (name + ".txt")));
-    std::string line;
-    for (int i = 0; i < r; ++i) std::getline(lines, line);
-    return line;
-}
-
-double number(const std::string& json, const std::string& name) {
-    std::smatch match;
-    const std::string text = json;
-    if (!std::regex_search(text, match, std::regex("\"" + name + "\": (-?[0-9.e+-]+)")))
-        ADD_FAILURE() << name;
-    return match.empty() ? 0 : std::stod(match[1]);
-}
-
 TEST(GameFlow, PracticeIsOneLevelOfTwoMinutesAndThenTheMenu) {
     TempDir dir;
     const RunResult run = play_game(
         dir, "press c\nwait 1\ntext card\nstate card\nwait 3\npress c\nwait 5\ntext menu\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "card", 10).substr(32, 14), "Practice  Mode");
-    EXPECT_EQ(row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
+    EXPECT_EQ(text_row(dir, "card", 10).substr(32, 14), "Practice  Mode");
+    EXPECT_EQ(text_row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
     const std::string card = read_file(dir / "card.json");
-    EXPECT_EQ(number(card, "time_limit"), 120);
-    EXPECT_EQ(number(card, "play_mode"), 5);
-    EXPECT_EQ(number(card, "lives"), 1);
-    EXPECT_NE(row(dir, "menu", 17).find("Select Game Option"), std::string::npos);
+    EXPECT_EQ(state_number(card, "time_limit"), 120);
+    EXPECT_EQ(state_number(card, "play_mode"), 5);
+    EXPECT_EQ(state_number(card, "lives"), 1);
+    EXPECT_NE(text_row(dir, "menu", 17).find("Select Game Option"), std::string::npos);
 }
 
 TEST(GameFlow, ANewGameAtDifficultyFiveStartsAtLevelOneWithItsTime) {
@@ -48,15 +33,15 @@ TEST(GameFlow, ANewGameAtDifficultyFiveStartsAtLevelOneWithItsTime) {
         play_game(dir, "press a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\npress y\nwait 1\n"
                        "text card\nstate card\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
+    EXPECT_EQ(text_row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
     const std::string card = read_file(dir / "card.json");
-    const double time_scale = number(card, "time_scale");
+    const double time_scale = state_number(card, "time_scale");
     EXPECT_GE(time_scale, 1);
     EXPECT_LT(time_scale, 1.1);
-    EXPECT_EQ(number(card, "time_limit"), std::floor(28 * double(float(time_scale))));
-    EXPECT_EQ(number(card, "difficulty"), 5);
-    EXPECT_EQ(number(card, "lives"), 10);
-    EXPECT_EQ(number(card, "max_time"), std::floor(50 * double(float(time_scale))));
+    EXPECT_EQ(state_number(card, "time_limit"), std::floor(28 * double(float(time_scale))));
+    EXPECT_EQ(state_number(card, "difficulty"), 5);
+    EXPECT_EQ(state_number(card, "lives"), 10);
+    EXPECT_EQ(state_number(card, "max_time"), std::floor(50 * double(float(time_scale))));
 }
 
 TEST(GameFlow, TwoPlayersTakeTurnsAndOneWhoLeavesIsSkipped) {
@@ -73,13 +58,14 @@ TEST(GameFlow, TwoPlayersTakeTurnsAndOneWhoLeavesIsSkipped) {
         "text second\npress x\nwait 1\npress c\nwait 5\npress x\nwait 1\ntext third\nstate third\n";
     const RunResult run = play_game(dir, script);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "first", 15).substr(34, 10), "Player  1 ");
-    EXPECT_EQ(row(dir, "second", 15).substr(34, 10), "Player  2 ");
-    EXPECT_EQ(row(dir, "second", 23).substr(15, 42), "Player 1  -  Level: 1    Life: 0    Score:");
-    EXPECT_EQ(row(dir, "third", 15).substr(34, 10), "Player  2 ");
+    EXPECT_EQ(text_row(dir, "first", 15).substr(34, 10), "Player  1 ");
+    EXPECT_EQ(text_row(dir, "second", 15).substr(34, 10), "Player  2 ");
+    EXPECT_EQ(text_row(dir, "second", 23).substr(15, 42),
+              "Player 1  -  Level: 1    Life: 0    Score:");
+    EXPECT_EQ(text_row(dir, "third", 15).substr(34, 10), "Player  2 ");
     const std::string third = read_file(dir / "third.json");
-    EXPECT_EQ(number(third, "current_player"), 2);
-    EXPECT_EQ(number(third, "play_mode"), 0);
+    EXPECT_EQ(state_number(third, "current_player"), 2);
+    EXPECT_EQ(state_number(third, "play_mode"), 0);
 }
 
 } // namespace

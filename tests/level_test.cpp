@@ -17,25 +17,6 @@ RunResult play(const TempDir& dir, const std::string& setup, const std::string& 
                   std::string("'") + TUNDO_LEVEL_EXE + "' --headless --script script.txt --out .");
 }
 
-// A number of the state file by its name (the first one, for a name the rows share).
-double number(const std::string& json, const std::string& name) {
-    const std::regex pattern("\"" + name + "\": (-?[0-9.e+-]+)");
-    std::smatch match;
-    if (!std::regex_search(json, match, pattern)) ADD_FAILURE() << "no " << name;
-    return match.empty() ? 0 : std::stod(match[1]);
-}
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-std::string row(const TempDir& dir, const std::string& name, int r) {
-    return lines_of(read_file(dir / (name + ".txt"))).at(r - 1);
-}
-
 // Under the launch bar, 3 s after the level card.
 constexpr const char* rest = "wait 3.5\n";
 // From there to the window on the 12:00:00 field, a key each 0.6 s.
@@ -47,12 +28,12 @@ TEST(Level, ShowsItsNumberAndStopsUnderTheLaunchBar) {
     const RunResult run =
         play(dir, "level 1\n", "wait 1\ntext card\nwait 2.5\nstate rest\ntext panel\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
+    EXPECT_EQ(text_row(dir, "card", 12).substr(35, 8), "LEVEL 1 ");
     const std::string json = read_file(dir / "rest.json");
-    EXPECT_EQ(number(json, "snake_x"), 320);
-    EXPECT_EQ(number(json, "snake_y"), 374);
-    EXPECT_EQ(number(json, "step_y"), -1);
-    EXPECT_EQ(row(dir, "panel", 26).substr(0, 16), "Time to beat: 60");
+    EXPECT_EQ(state_number(json, "snake_x"), 320);
+    EXPECT_EQ(state_number(json, "snake_y"), 374);
+    EXPECT_EQ(state_number(json, "step_y"), -1);
+    EXPECT_EQ(text_row(dir, "panel", 26).substr(0, 16), "Time to beat: 60");
 }
 
 TEST(Level, ATurnIntoTheBarIsRefusedWithABeepAndOneIntoTheOpenTaken) {
@@ -63,13 +44,13 @@ TEST(Level, ATurnIntoTheBarIsRefusedWithABeepAndOneIntoTheOpenTaken) {
                  "press Up\nwait 0.2\nstate refused\npress Left\nwait 0.01\nstate turned\n");
     EXPECT_EQ(run.status, 0) << run.err;
     const std::string refused = read_file(dir / "refused.json");
-    EXPECT_EQ(number(refused, "blocked_up"), 1);
-    EXPECT_EQ(number(refused, "turn_count"), 0);
+    EXPECT_EQ(state_number(refused, "blocked_up"), 1);
+    EXPECT_EQ(state_number(refused, "turn_count"), 0);
     const std::string turned = read_file(dir / "turned.json");
-    EXPECT_EQ(number(turned, "step_x"), -1);
-    EXPECT_EQ(number(turned, "turn_count"), 1);
-    EXPECT_EQ(number(turned, "blocked_up"), 0);
-    EXPECT_LT(number(turned, "snake_x"), 320);
+    EXPECT_EQ(state_number(turned, "step_x"), -1);
+    EXPECT_EQ(state_number(turned, "turn_count"), 1);
+    EXPECT_EQ(state_number(turned, "blocked_up"), 0);
+    EXPECT_LT(state_number(turned, "snake_x"), 320);
     EXPECT_NE(read_file(dir / "sound.log").find(" 1500 44\n"), std::string::npos);
 }
 
@@ -82,16 +63,17 @@ TEST(Level, TheWindowWinsTheLevelAndItsScore) {
         play(dir, "level 1\ndifficulty 5\nscore_weight 4.5\ntime_limit 60\n", script);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.substr(run.out.size() - 9), "returned\n");
-    EXPECT_EQ(row(dir, "won", 27).substr(26, 9), "YOU WIN!!");
-    EXPECT_EQ(row(dir, "won", 28).substr(22, 19), "Proceed to level 2 ");
+    EXPECT_EQ(text_row(dir, "won", 27).substr(26, 9), "YOU WIN!!");
+    EXPECT_EQ(text_row(dir, "won", 28).substr(22, 19), "Proceed to level 2 ");
     const std::string json = read_file(dir / "won.json");
-    EXPECT_EQ(number(json, "level"), 2);
-    EXPECT_EQ(number(json, "wins"), 1);
-    EXPECT_EQ(number(json, "win_streak"), 1);
-    const double time_left = number(json, "time_left");
-    const double turns = number(json, "turn_count");
+    EXPECT_EQ(state_number(json, "level"), 2);
+    EXPECT_EQ(state_number(json, "wins"), 1);
+    EXPECT_EQ(state_number(json, "win_streak"), 1);
+    const double time_left = state_number(json, "time_left");
+    const double turns = state_number(json, "turn_count");
     EXPECT_EQ(turns, 14);
-    EXPECT_EQ(number(json, "score"), std::floor((time_left / 65 + turns / 40) * 4.5 * 120 * 1 / 2));
+    EXPECT_EQ(state_number(json, "score"),
+              std::floor((time_left / 65 + turns / 40) * 4.5 * 120 * 1 / 2));
 }
 
 TEST(Level, TimeRunningOutAtAStopLosesTheLevel) {
@@ -100,13 +82,13 @@ TEST(Level, TimeRunningOutAtAStopLosesTheLevel) {
         play(dir, "level 3\nlives 5\nscore 1000\nwins 1\nscore_weight 4.5\ntime_limit 5\n",
              "wait 9\ntext lost\nstate lost\nwait 3\npress x\nwait 0.5\nstate after\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "lost", 27).substr(23, 16), "Time has expired");
-    EXPECT_EQ(row(dir, "lost", 28).substr(26, 10), "You lose!!");
+    EXPECT_EQ(text_row(dir, "lost", 27).substr(23, 16), "Time has expired");
+    EXPECT_EQ(text_row(dir, "lost", 28).substr(26, 10), "You lose!!");
     const std::string json = read_file(dir / "lost.json");
-    EXPECT_EQ(number(json, "lives"), 4);
-    EXPECT_EQ(number(json, "losses"), 1);
-    EXPECT_EQ(number(json, "score"), std::floor(1000 - 4.5 * 1 * 41));
-    EXPECT_EQ(number(read_file(dir / "after.json"), "level"), 2);
+    EXPECT_EQ(state_number(json, "lives"), 4);
+    EXPECT_EQ(state_number(json, "losses"), 1);
+    EXPECT_EQ(state_number(json, "score"), std::floor(1000 - 4.5 * 1 * 41));
+    EXPECT_EQ(state_number(read_file(dir / "after.json"), "level"), 2);
     EXPECT_NE(read_file(dir / "sound.log").find(" 200 44\n"), std::string::npos);
 }
 
@@ -121,8 +103,8 @@ TEST(Level, PauseBlackensTheScreenAndItsResumeKeyActsAtTheNextStop) {
     EXPECT_NE(paused.find("\"palette\": [[0, 0, 0], [0, 0, 0], [0, 0, 0]"), std::string::npos);
     const std::string resumed = read_file(dir / "resumed.json");
     EXPECT_NE(resumed.find("\"palette\": [[0, 0, 0], [55, 0, 0], [63, 63, 63]"), std::string::npos);
-    EXPECT_EQ(number(resumed, "step_x"), -1);
-    EXPECT_LT(number(resumed, "snake_x"), 320);
+    EXPECT_EQ(state_number(resumed, "step_x"), -1);
+    EXPECT_LT(state_number(resumed, "snake_x"), 320);
 }
 
 TEST(Level, QuitAtAStopEndsTheGameAndThePlayAgainQuestionLeadsToTheMenu) {
@@ -132,13 +114,13 @@ TEST(Level, QuitAtAStopEndsTheGameAndThePlayAgainQuestionLeadsToTheMenu) {
              std::string(rest) +
                  "press q\nwait 3\ntext over\npress x\nwait 0.5\npress y\nwait 0.5\nstate end\n");
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(row(dir, "over", 4).substr(34, 10), "GAME  OVER");
-    EXPECT_EQ(row(dir, "over", 28).substr(22, 35), "Do you want to play again? (y or n)");
+    EXPECT_EQ(text_row(dir, "over", 4).substr(34, 10), "GAME  OVER");
+    EXPECT_EQ(text_row(dir, "over", 28).substr(22, 35), "Do you want to play again? (y or n)");
     const std::string json = read_file(dir / "end.json");
-    EXPECT_EQ(number(json, "lives"), 0);
-    EXPECT_EQ(number(json, "losses"), 0);
-    EXPECT_EQ(number(json, "score"), 500);
-    EXPECT_EQ(number(json, "play_mode"), 5);
+    EXPECT_EQ(state_number(json, "lives"), 0);
+    EXPECT_EQ(state_number(json, "losses"), 0);
+    EXPECT_EQ(state_number(json, "score"), 500);
+    EXPECT_EQ(state_number(json, "play_mode"), 5);
     EXPECT_NE(run.out.find("returned"), std::string::npos);
 }
 

@@ -4,9 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <vector>
 
 struct TempDir {
     std::filesystem::path path;
@@ -50,4 +53,27 @@ inline RunResult run_demo_script(const TempDir& dir, const std::string& script) 
     write_file(dir / "script.txt", script);
     return run_in(dir,
                   std::string("'") + TUNDO_DEMO_EXE + "' --headless --script script.txt --out .");
+}
+
+inline std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Row 1 to 30 of the text grid that a script's `text NAME` wrote.
+inline std::string text_row(const TempDir& dir, const std::string& name, int row) {
+    const std::vector<std::string> rows = lines_of(read_file(dir / (name + ".txt")));
+    return row >= 1 && row <= int(rows.size()) ? rows[row - 1] : "";
+}
+
+// A number of a state file by its name (the first one, for a name the two rows share).
+inline double state_number(const std::string& json, const std::string& name) {
+    std::smatch match;
+    if (!std::regex_search(json, match, std::regex("\"" + name + "\": (-?[0-9.e+-]+)"))) {
+        ADD_FAILURE() << "no " << name << " in the state";
+        return 0;
+    }
+    return std::stod(match[1]);
 }

@@ -8,13 +8,6 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 TEST(Runner, RunsEveryCommandAndNamesEachOutputWhenWritten) {
     TempDir dir;
     const RunResult run = run_demo_script(dir, R"(# keys, typing and every output
