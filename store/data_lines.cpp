@@ -1,0 +1,50 @@
+#include "store/data_lines.h"
+
+#include "platform/line_item.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+
+namespace {
+
+constexpr std::size_t longest_line = 1000;
+
+} // namespace
+
+std::optional<std::vector<std::string>> read_data_lines(const std::string& path, std::size_t most) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<std::string> lines;
+    std::string line;
+    bool in_line = false;
+    for (char c; lines.size() < most && in.get(c);) {
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && in.peek() == '\n') in.get();
+            lines.push_back(line);
+            line.clear();
+            in_line = false;
+            continue;
+        }
+        in_line = true;
+        if (line.size() < longest_line) line += c;
+    }
+    if (in_line && lines.size() < most) lines.push_back(line);
+    return lines;
+}
+
+std::optional<double> read_number_line(std::string_view line) {
+    const std::optional<std::string> item = read_item(line);
+    if (!item || item->empty()) return std::nullopt;
+    std::string text = *item;
+    // The number form writes no zero before a point: ".5", "-.5".
+    if (text.front() == '.')
+        text = "0" + text;
+    else if (text.size() > 1 && text[0] == '-' && text[1] == '.')
+        text = "-0" + text.substr(1);
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc{} || at != end || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
