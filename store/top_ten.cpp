@@ -1,12 +1,125 @@
 #include "store/top_ten.h"
 
+#include "game/number_text.h"
 #include "game/state.h"
+#include "help/instructions.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "store/top_ten_board.h"
 
-// Until the scoreboard is kept, no score makes the board.
-void offer_top_ten() {
-    if (state.top_ten_probe == 1) state.top_ten_place = 11;
+#include <array>
+#include <span>
+#include <utility>
+
+namespace {
+
+constexpr int off_the_board = top_ten_places + 1;
+constexpr int first_place_row = 13;
+constexpr int name_column = 25;
+constexpr int entry_row = 25;
+
+// The board and, after it, the newcomer's slot.
+using Slots = std::array<TopTenEntry, top_ten_places + 1>;
+
+// The newcomer passes every score it beats and stops below every equal or better one, so
+// among equal scores the older entry stays higher. Gives its place, 11 when off the board.
+int place_newcomer(Slots& slots) {
+    int place = off_the_board;
+    while (place > 1 && slots[place - 1].score > slots[place - 2].score) {
+        std::swap(slots[place - 1], slots[place - 2]);
+        --place;
+    }
+    return place;
 }
 
-void view_top_ten() {}
+// The board in its box; the newcomer's level and score, at `newcomer` (0 for none), in red.
+void draw_board(const Slots& slots, int newcomer) {
+    set_text_color(14);
+    draw_box(160, 120, 470, 370, 12);
+    draw_line(160, 145, 470, 145, 12);
+    set_text_pos(9, 26);
+    print_line("THE BEST PLAYERS OF ALL TIME");
+    set_text_pos(11, 26);
+    print_line("Name          Level   Score");
+    for (int place = 1; place <= top_ten_places; ++place) {
+        const TopTenEntry& entry = slots[place - 1];
+        const int row = place + first_place_row - 1;
+        // A name of one character is never shown: that hides the placeholder "-".
+        if (place != newcomer && entry.name.size() != 1) {
+            set_text_pos(row, name_column);
+            print_line(entry.name);
+        }
+        if (place == newcomer) set_text_color(12);
+        set_text_pos(row, 41);
+        print_line(number_text(entry.level));
+        set_text_pos(row, 47);
+        print_line(number_text(entry.score));
+        set_text_color(14);
+    }
+}
 
-void clear_top_ten() {}
+std::string take_name() {
+    set_text_pos(entry_row, 22);
+    print_line("Player" + number_text(state.current_player));
+    std::string name;
+    do {
+        set_text_pos(entry_row, 31);
+        print_line(std::string(41, ' '));
+        set_text_pos(entry_row, 31);
+        name = read_text_input("Enter your name: ", false);
+    } while (!storable_top_ten_name(name));
+    set_text_pos(entry_row, 22);
+    print_line(std::string(59, ' '));
+    return name;
+}
+
+std::span<TopTenEntry, top_ten_places> board_of(Slots& slots) {
+    return std::span(slots).first<top_ten_places>();
+}
+
+Slots read_slots() {
+    Slots slots;
+    read_top_ten(board_of(slots));
+    return slots;
+}
+
+} // namespace
+
+void offer_top_ten() {
+    const bool probe = state.top_ten_probe == 1;
+    const bool offered = player().score > state.top_ten_mark[index_of(state.current_player)];
+    if (probe && !offered) {
+        state.top_ten_place = off_the_board;
+        return;
+    }
+    Slots slots = read_slots();
+    int place = 0;
+    if (offered) {
+        slots.back() = {"", player().score, player().level};
+        place = place_newcomer(slots);
+    }
+    if (probe) {
+        state.top_ten_place = place;
+        return;
+    }
+    draw_board(slots, place);
+    if (place == 0 || place == off_the_board) return;
+    slots[place - 1].name = take_name();
+    set_text_color(12);
+    set_text_pos(place + first_place_row - 1, name_column);
+    print_line(slots[place - 1].name);
+    set_text_color(14);
+    write_top_ten(board_of(slots));
+}
+
+void view_top_ten() {
+    clear_screen();
+    draw_board(read_slots(), 0);
+    continue_prompt();
+}
+
+void clear_top_ten() {
+    std::array<TopTenEntry, top_ten_places> board;
+    board.fill({" ", 0, 0});
+    write_top_ten(board);
+}

@@ -34,6 +34,6 @@ bool write_whole_file(const std::string& path, const std::string& temp_path,
         ok = false;
         error = std::strerror(errno);
     }
-    if (!ok) std::remove(temp_path.c_str());
+    if (!ok) ::unlink(temp_path.c_str());
     return ok;
 }

@@ -76,6 +76,7 @@ TEST(Quit, EndsThePlayersGameWithNoLossCounted) {
     set_up_player(0, 6);
     state.player_count = 2;
     player().score = 4200;
+    state.top_ten_mark[1] = 4200; // offered to the board already
     state.PlayerTable[2].lives = 4;
     ScriptedKeys keys({{5 * seconds, "x"}}); // the key that ends the game-over screen
     quit_level();
@@ -206,8 +207,6 @@ class WithSavedGamesFile : public testing::Test {
         presses.push_back({30 * seconds, answer});
         return heart_menu_with(std::move(presses));
     }
-    // The dialog stores nothing yet: every answer counts as a no.
-    static bool saving_declined() { return state.status_flag == 2; }
 
   private:
     TempDir folder_;
@@ -216,7 +215,8 @@ class WithSavedGamesFile : public testing::Test {
 
 TEST_F(WithSavedGamesFile, SavedAndContinuedTheLevelIsAbandoned) {
     const StopEnd end = save_and_answer("y");
-    if (saving_declined()) GTEST_SKIP() << "saved games are not kept yet";
+    ASSERT_EQ(double(state.status_flag), 0) << "the game is saved";
+    EXPECT_EQ(read_file("tundo44.fil").substr(0, 5), " 1 \r\n");
     EXPECT_EQ(end, StopEnd::level_over);
     EXPECT_EQ(double(player().hearts), 1) << "the game is saved with the heart spent";
     EXPECT_EQ(double(player().hearts_used), 1);
@@ -225,7 +225,7 @@ TEST_F(WithSavedGamesFile, SavedAndContinuedTheLevelIsAbandoned) {
 
 TEST_F(WithSavedGamesFile, SavedAndNotContinuedTheProgramEnds) {
     save_and_answer("Y");
-    if (saving_declined()) GTEST_SKIP() << "saved games are not kept yet";
+    ASSERT_EQ(double(state.status_flag), 0) << "the game is saved";
     set_up_player(2);
     EXPECT_EXIT(save_and_answer("n"), testing::ExitedWithCode(0), "");
 }

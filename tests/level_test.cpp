@@ -109,6 +109,9 @@ TEST(Level, PauseBlackensTheScreenAndItsResumeKeyActsAtTheNextStop) {
 
 TEST(Level, QuitAtAStopEndsTheGameAndThePlayAgainQuestionLeadsToTheMenu) {
     TempDir dir;
+    std::string full_board;
+    for (int place = 0; place < 10; ++place) full_board += "Best\r\n 9000 \r\n 20 \r\n";
+    write_file(dir / "tundott.dat", full_board); // 500 points do not make it
     const RunResult run =
         play(dir, "level 4\nscore 500\n",
              std::string(rest) +
