@@ -23,11 +23,13 @@ TEST(StoreFlow, AGameSavedWithAHeartIsContinuedFromTheMenu) {
     TempDir dir;
     // Level 7 with a heart: at the first stop, H, 3, yes, a new game described as "Dark run",
     // then go on playing, which leaves the level to be played again.
-    write_file(dir / "setup.txt", "level 7\nhearts 1\nscore 10500\ndifficulty 5\nscore_weight 4.5\n");
-    write_file(dir / "script.txt", "wait 3.5\npress h\nwait 0.3\npress 3\nwait 0.3\npress y\nwait 0.5\npress a\n"
-                                   "wait 0.3\ntype Dark run\npress Enter\nwait 0.5\npress y\nwait 0.5\n");
-    const RunResult saved =
-        run_in(dir, std::string("'") + TUNDO_LEVEL_EXE + "' --headless --script script.txt --out .");
+    write_file(dir / "setup.txt",
+               "level 7\nhearts 1\nscore 10500\ndifficulty 5\nscore_weight 4.5\n");
+    write_file(dir / "script.txt",
+               "wait 3.5\npress h\nwait 0.3\npress 3\nwait 0.3\npress y\nwait 0.5\npress a\n"
+               "wait 0.3\ntype Dark run\npress Enter\nwait 0.5\npress y\nwait 0.5\n");
+    const RunResult saved = run_in(dir, std::string("'") + TUNDO_LEVEL_EXE +
+                                            "' --headless --script script.txt --out .");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("returned"), std::string::npos);
     const std::vector<std::string> file = lines_of(read_file(dir / "tundo44.fil"));
@@ -37,8 +39,9 @@ TEST(StoreFlow, AGameSavedWithAHeartIsContinuedFromTheMenu) {
     EXPECT_EQ(file[3], " 7 \r");
 
     // From the title: one player, continue a saved game, play the highlighted one.
-    const RunResult loaded = run_tundo(dir, "press a\nwait 0.5\npress b\nwait 0.5\ntext list\npress p\nwait 1\n"
-                                            "text card\nstate card\n");
+    const RunResult loaded =
+        run_tundo(dir, "press a\nwait 0.5\npress b\nwait 0.5\ntext list\npress p\nwait 1\n"
+                       "text card\nstate card\n");
     EXPECT_EQ(loaded.status, 0) << loaded.err;
     EXPECT_EQ(text_row(dir, "list", 8).substr(20, 8), "Dark run");
     EXPECT_EQ(text_row(dir, "card", 12).substr(35, 8), "LEVEL 7 ");
