@@ -3,4 +3,6 @@
 #include "game/state.h"
 
 // Until the bonus stage is built, the bonus box leads on to the next level with no bonus.
-void run_bonus_stage() { player().level += 1; }
+void run_bonus_stage() {
+    player().level += 1;
+}

@@ -21,11 +21,6 @@ constexpr int wrong_player_count = 3;
 // What one pass over the list ends in: the picker's end, or the list drawn again.
 enum class Pass { ended, again };
 
-void print_at(int row, int column, const std::string& text) {
-    set_text_pos(row, column);
-    print_line(text);
-}
-
 void draw_picker() {
     draw_saved_games_frame();
     print_at(21, 21, "Use the UP/DOWN arrow keys to highlight");

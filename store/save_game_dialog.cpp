@@ -12,11 +12,6 @@
 
 namespace {
 
-void print_at(int row, int column, const std::string& text) {
-    set_text_pos(row, column);
-    print_line(text);
-}
-
 void draw_choice() {
     print_at(22, 21, "Select an option below:");
     print_at(24, 26, "- Save as a new game");

@@ -3,6 +3,11 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 
+void print_at(int row, int column, const std::string& text) {
+    set_text_pos(row, column);
+    print_line(text);
+}
+
 void draw_saved_games_frame() {
     set_text_color(14);
     draw_box(144, 79, 496, 280, 14);

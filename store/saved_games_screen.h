@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+// The text at a row and column of the screen, with a line end.
+void print_at(int row, int column, const std::string& text);
 // The two boxes and the "SAVED GAMES" heading, in colour 14.
 void draw_saved_games_frame();
 // Entry i (from 1) of the list at row i + 7, column 21: colour 12 when highlighted, else 14.
