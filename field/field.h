@@ -18,6 +18,9 @@ inline constexpr int border_colour = 12;
 inline constexpr int orange_colour = 13;
 inline constexpr int snake_colour = 14;
 
+// Palette entries 1 and 15, the boxes and the launch bar: red (55,0,0), or black to hide them.
+void light_red(bool lit);
+
 // Every object of the current player's level, the start area cleared, then the frame.
 void build_field();
 // box_count filled boxes of box_colour, placed and sized at random up to box_size.

@@ -1,5 +1,6 @@
 #include "field/set_up_level.h"
 
+#include "field/field.h"
 #include "game/state.h"
 #include "platform/font.h"
 #include "platform/input.h"
@@ -24,22 +25,21 @@ struct ChallengeStage {
 
 // Every tenth level up to 80 has a stage of its own; from 90 on every tenth is the Chameleon.
 constexpr ChallengeStage challenge_stages[] = {
-    {10, 9, "Invasion of the Green Boxes", 26},
-    {20, 10, "   Dark Land", 32},
-    {30, 11, "The Infinite Tail", 32},
-    {40, 12, " Backwards Land", 32},
-    {50, 13, "Death is All Around", 31},
-    {60, 14, "You Could End Up Anywhere", 27},
-    {70, 15, "Attack of the Multi-Function Boxes", 23},
-    {80, 16, "A Plethora of Tail Hackers", 27},
+    {10, green_invasion, "Invasion of the Green Boxes", 26},
+    {20, dark_land, "   Dark Land", 32},
+    {30, infinite_tail, "The Infinite Tail", 32},
+    {40, backwards_land, " Backwards Land", 32},
+    {50, death_all_around, "Death is All Around", 31},
+    {60, end_up_anywhere, "You Could End Up Anywhere", 27},
+    {70, multi_function_boxes, "Attack of the Multi-Function Boxes", 23},
+    {80, tail_hackers, "A Plethora of Tail Hackers", 27},
 };
-constexpr ChallengeStage chameleon = {90, 17, "The  Chameleon", 33};
-constexpr int dark_land = 10;
+constexpr ChallengeStage the_chameleon = {90, chameleon, "The  Chameleon", 33};
 
 const ChallengeStage* challenge_of(double level) {
     for (const ChallengeStage& stage : challenge_stages)
         if (level == stage.level) return &stage;
-    if (level > 89 && std::fmod(level, 10) == 0) return &chameleon;
+    if (level > 89 && std::fmod(level, 10) == 0) return &the_chameleon;
     return nullptr;
 }
 
@@ -47,7 +47,7 @@ const ChallengeStage* challenge_of(double level) {
 // after it, though a level warped past does not bring its turn back.
 bool is_due(const ChallengeStage& stage, double level) {
     const double played = player().field(stage.stage);
-    if (stage.stage == chameleon.stage) return played + 1 <= level / 10 - 8;
+    if (stage.stage == chameleon) return played + 1 <= level / 10 - 8;
     return played == 0;
 }
 
@@ -58,10 +58,7 @@ void run_due_challenge(const ChallengeStage& stage) {
     set_text_pos(12, stage.name_column);
     print_line(stage.name);
     wait_key(3);
-    if (stage.stage == dark_land) {
-        set_palette(1, 0, 0, 0);
-        set_palette(15, 0, 0, 0);
-    }
+    if (stage.stage == dark_land) light_red(false);
     clear_tail();
     run_challenge_stage();
     clear_tail();
@@ -88,8 +85,7 @@ void set_up_level() {
     state.hearts_text =
         std::string(std::size_t(std::clamp(double(row.hearts), 0.0, double(longest_hearts_row))),
                     char(heart_code));
-    set_palette(1, 55, 0, 0);
-    set_palette(15, 55, 0, 0);
+    light_red(true);
     set_text_color(14);
     if (state.play_mode == 5) {
         set_text_color(12);

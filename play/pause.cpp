@@ -8,9 +8,8 @@ void pause_game() {
     for (int colour = 1; colour <= 15; ++colour) set_palette(colour, 0, 0, 0);
     wait_key(0);
     reset_palette();
-    set_palette(red_colour, 55, 0, 0);
+    light_red(true);
     set_palette(window_colour, 63, 63, 63);
     set_palette(orange_colour, 63, 40, 0);
-    set_palette(15, 55, 0, 0);
     time_compensation();
 }

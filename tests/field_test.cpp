@@ -1,5 +1,6 @@
 #include "field/field.h"
 #include "game/state.h"
+#include "generator.h"
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
@@ -10,15 +11,6 @@
 #include <vector>
 
 namespace {
-
-// The game's generator, kept apart from the platform's so that fields can be checked against it.
-struct Generator {
-    std::uint32_t s;
-    double next() {
-        s = (s * 16598013u + 12820163u) & 0xFFFFFF;
-        return s / 16777216.0;
-    }
-};
 
 void set_up_player(double level, double box_size = 16) {
     set_screen_mode();

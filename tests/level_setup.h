@@ -2,6 +2,7 @@
 // field's palette, a minute to play, and a fast machine's slow-down per cross.
 #pragma once
 
+#include "field/field.h"
 #include "game/state.h"
 #include "platform/screen.h"
 
@@ -19,7 +20,6 @@ inline void set_up_one_player(double level) {
     player().level = level;
     player().lives = 10;
     set_screen_mode();
-    set_palette(1, 55, 0, 0);
-    set_palette(15, 55, 0, 0);
+    light_red(true);
     set_text_color(14);
 }

@@ -4,6 +4,7 @@
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "scripted_keys.h"
+#include "stages/challenge_stage.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -60,6 +61,7 @@ TEST(SetUpLevel, BoxesTailHeartsScoreAndPalette) {
     const double cases[][3] = {{1, 27, 60}, {12, 16, 720}, {40, 16, 2290}};
     for (auto [level, box, tail] : cases) {
         player_at(level, 5);
+        player().field(backwards_land) = 1; // level 40's stage already played
         player().hearts = 20;
         player().score = -40;
         state.tail_x[5] = 7;
@@ -76,8 +78,9 @@ TEST(SetUpLevel, BoxesTailHeartsScoreAndPalette) {
     }
 }
 
+// A due stage runs between its banner and the level: the test lets it run out of time, declines
+// to save and goes on.
 TEST(SetUpLevel, EachChallengeStageComesOnceAndTheChameleonEveryTenthLevelFromNinety) {
-    ScriptedKeys keys({});
     struct Case {
         double level;
         double played_before;
@@ -88,19 +91,27 @@ TEST(SetUpLevel, EachChallengeStageComesOnceAndTheChameleonEveryTenthLevelFromNi
                           {100, 0, true}, {110, 1, true}, {95, 0, false}, {85, 0, false}};
     for (const Case& c : cases) {
         player_at(c.level, 5);
-        const int stage = c.level >= 90 ? 17 : int(c.level / 10) + 8;
+        const int stage = c.level >= 90 ? chameleon : int(c.level / 10) + 8;
         player().field(stage) = c.played_before;
         state.special_stage = 3;
+        std::string banner_row;
+        ScriptedKeys keys({{1 * seconds, "", [&] { banner_row = text_row(10); }},
+                           {60 * seconds, "n"},
+                           {70 * seconds, "y"}});
         set_up_level();
         EXPECT_EQ(player().field(stage), c.played_before + (c.due ? 1 : 0)) << c.level;
-        const bool banner = text_row(10).find("CHALLENGE  STAGE") != std::string::npos;
+        const bool banner = banner_row.find("CHALLENGE  STAGE") != std::string::npos;
         EXPECT_EQ(banner, c.due) << c.level;
         const bool challenge_level = c.level != 15 && c.level != 95 && c.level != 85;
         EXPECT_EQ(state.special_stage, challenge_level ? stage : 3) << c.level;
     }
     player_at(60, 5);
+    std::string name_row;
+    ScriptedKeys keys({{1 * seconds, "", [&] { name_row = text_row(12); }},
+                       {60 * seconds, "n"},
+                       {70 * seconds, "y"}});
     set_up_level();
-    EXPECT_EQ(text_row(12).substr(26, 25), "You Could End Up Anywhere");
+    EXPECT_EQ(name_row.substr(26, 25), "You Could End Up Anywhere");
 }
 
 } // namespace

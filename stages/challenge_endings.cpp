@@ -1,0 +1,90 @@
+#include "field/field.h"
+#include "game/clock_wait.h"
+#include "game/keyboard.h"
+#include "game/number_text.h"
+#include "game/sound_switch.h"
+#include "game/state.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "play/level.h"
+#include "stages/challenge_parts.h"
+#include "store/saved_games.h"
+#include "store/top_ten.h"
+
+#include <string>
+
+namespace {
+
+void offer_score_to_top_ten() {
+    state.top_ten_probe = 1;
+    offer_top_ten();
+    state.top_ten_probe = 0;
+    if (state.top_ten_place < 11) {
+        set_text_pos(2, 36);
+        print_text("PLAYER");
+        print_line(number_text(state.current_player));
+        set_text_color(14);
+        set_text_pos(5, 25);
+        print_line("Your current score places you");
+        set_text_pos(6, 25);
+        print_line(" on the Top Ten Scoreboard.");
+        offer_top_ten();
+    }
+    state.top_ten_mark[index_of(state.current_player)] = player().score;
+}
+
+} // namespace
+
+void challenge_won() {
+    set_text_pos(27, 27);
+    print_line("YOU WIN!!");
+    state.stage_bonus = (state.time_limit - state.elapsed) * player().difficulty * 90;
+    set_text_pos(27, 70);
+    print_line(number_text(state.stage_bonus));
+    wait_key(2);
+    empty_keyboard();
+    set_text_color(14);
+    wait_key(2);
+}
+
+// A lost stage costs nothing: no life, no level, no win streak.
+void challenge_lost() {
+    state.stage_bonus = 0;
+    empty_keyboard();
+    play_tune(lost_tune);
+    set_text_pos(28, 27);
+    print_text("You lose!!");
+    set_text_pos(27, 70);
+    print_line("NO BONUS");
+    clear_blocked();
+    light_red(true);
+    wait_clock(3);
+    empty_keyboard();
+}
+
+void end_of_section() {
+    player().score += state.stage_bonus;
+    wait_key(1);
+    empty_keyboard();
+    for (int row = 26; row <= 29; ++row) {
+        set_text_pos(row, 1);
+        print_text(std::string(79, ' '));
+    }
+    set_text_pos(27, 18);
+    print_text("Would you like to save your game?   (Y or N)");
+    wait_key(0);
+    save_game_dialog();
+    clear_screen();
+    // A player who declines to save is not offered the board either.
+    if (player().score > state.top_ten_mark[index_of(state.current_player)] &&
+        state.status_flag != 2)
+        offer_score_to_top_ten();
+
+    set_text_pos(27, 16);
+    print_text("Would you like to continue your game?   (Y or N)");
+    empty_keyboard();
+    wait_key(0);
+    clear_screen();
+    state.key = poll_key();
+    if (state.key == "n" || state.key == "N") player().lives = 0;
+}

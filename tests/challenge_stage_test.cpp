@@ -1,0 +1,277 @@
+// The challenge stages, in this process: once the snake rests under the launch bar the test
+// changes what stands round its head, presses keys, and answers the end-of-section questions.
+#include "challenge_helpers.h"
+#include "field/field.h"
+#include "game/state.h"
+#include "platform/input.h"
+#include "platform/screen.h"
+#include "platform/screen_state.h"
+#include "stages/challenge_stage.h"
+#include "text_cells.h"
+
+#include <cmath>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <set>
+
+namespace {
+
+struct FieldCase {
+    int stage;
+    std::set<int> present;
+    std::set<int> absent;
+    int time_to_beat;
+};
+
+TEST_F(ChallengeStage, EachStageDrawsItsFieldAndItsTexts) {
+    const FieldCase cases[] = {
+        {9, {10}, {5, 13, 3}, 20},           {10, {1}, {5, 10, 13}, 20},
+        {11, {1}, {5, 10, 13}, 20},          {12, {1}, {5, 10, 13}, 20},
+        {13, {1, 8}, {5, 10, 13}, 20},       {14, {1, 5}, {10, 13, 3}, 25},
+        {15, {1, 3, 5, 13}, {10, 8, 9}, 25}, {16, {1, 13}, {5, 10, 3}, 30},
+        {17, {1, 3, 5, 10, 13}, {8}, 35},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.stage);
+        set_up(c.stage);
+        std::set<int> colours;
+        std::string time_row, elapsed_row;
+        ScriptedKeys keys(
+            concat({{rest, "",
+                     [&] {
+                         colours = field_colours();
+                         time_row = text_row(26);
+                         elapsed_row = text_row(27);
+                     }}},
+                   concat(trapped_at(rest + 100 * ms), answers_after_loss(rest + 600 * ms, "y"))));
+        run_challenge_stage();
+        for (int colour : c.present) EXPECT_TRUE(colours.count(colour)) << colour;
+        for (int colour : c.absent) EXPECT_FALSE(colours.count(colour)) << colour;
+        EXPECT_EQ(time_row.substr(0, 16), "Time to beat: " + std::to_string(c.time_to_beat));
+        EXPECT_EQ(elapsed_row.substr(0, 13), "Elapsed Time:");
+        EXPECT_EQ(elapsed_row.substr(62, 10), "Bonus: 0  ");
+        EXPECT_EQ(player().lives, 10);
+    }
+}
+
+TEST_F(ChallengeStage, MultiFunctionBlocksHoldOnlyTheirQuadrantsAndTheirOverlaps) {
+    set_up(15);
+    std::set<int> colours;
+    int top_left = 0, bottom_right = 0;
+    ScriptedKeys keys(
+        concat({{rest, "",
+                 [&] {
+                     colours = field_colours();
+                     top_left = pixel(10, 10);
+                     bottom_right = pixel(23, 23);
+                 }}},
+               concat(trapped_at(rest + 100 * ms), answers_after_loss(rest + 600 * ms, "y"))));
+    run_challenge_stage();
+    for (int colour : colours)
+        EXPECT_TRUE(std::set<int>({0, 1, 2, 3, 5, 7, 12, 13, 14, 15}).count(colour)) << colour;
+    EXPECT_EQ(top_left & 1, 1) << "the first block's red corner, perhaps with a stamp ORed on";
+    EXPECT_EQ(bottom_right & 5, 5);
+}
+
+TEST_F(ChallengeStage, DeathIsAllAroundHasAGreyBorderSaveTheWindow) {
+    set_up(13);
+    std::string wrong;
+    ScriptedKeys keys(
+        concat({{rest, "",
+                 [&] {
+                     for (int x = 1; x <= 639; ++x) {
+                         const bool window = x >= state.window_left && x <= state.window_right;
+                         if (pixel(x, 1) != (window ? 2 : 8) || pixel(x, 395) != 8)
+                             wrong += std::to_string(x) + " ";
+                     }
+                     for (int y = 1; y <= 395; ++y)
+                         if (pixel(1, y) != 8 || pixel(639, y) != 8)
+                             wrong += "y" + std::to_string(y) + " ";
+                 }}},
+               concat(trapped_at(rest + 100 * ms), answers_after_loss(rest + 600 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_EQ(wrong, "");
+}
+
+TEST_F(ChallengeStage, TheGreyBorderKills) {
+    set_up(13);
+    std::string row27;
+    ScriptedKeys keys(concat({{rest, "", [] { open_row(-1); }},
+                              {rest + 100 * ms, extended_key(scan_left)},
+                              {rest + 1500 * ms, "", [&] { row27 = text_row(27); }}},
+                             answers_after_loss(rest + 500 * ms, "y")));
+    run_challenge_stage();
+    EXPECT_EQ(row27.substr(28, 5), "DEATH");
+    EXPECT_EQ(row27.substr(69, 8), "NO BONUS");
+    EXPECT_EQ(state.stage_bonus, 0);
+}
+
+TEST_F(ChallengeStage, AWinPaysTheTimeLeftTimesDifficultyTimesNinety) {
+    set_up(9, 5);
+    std::string row27;
+    ScriptedKeys keys({{5 * seconds, "",
+                        [] {
+                            state.snake_x = 320;
+                            state.snake_y = 2;
+                            state.step_x = 0;
+                            state.step_y = -1;
+                        }},
+                       {5 * seconds + 100 * ms, "z"},
+                       {6 * seconds, "", [&] { row27 = text_row(27); }},
+                       {12 * seconds, "N"},
+                       {14 * seconds, "y"}});
+    run_challenge_stage();
+    EXPECT_GE(state.elapsed, 4);
+    EXPECT_LE(state.elapsed, 5);
+    const double bonus = (20 - state.elapsed) * 5 * 90;
+    EXPECT_EQ(state.stage_bonus, bonus);
+    EXPECT_EQ(player().score, bonus);
+    EXPECT_EQ(row27.substr(26, 9), "YOU WIN!!");
+    EXPECT_EQ(row27.substr(69, 5), " " + std::to_string(int(bonus)).substr(0, 4));
+    EXPECT_EQ(state.top_ten_mark[1], 0) << "no save, no top-ten offer";
+    EXPECT_EQ(player().lives, 10);
+}
+
+TEST_F(ChallengeStage, ReachingTheRowUnderTheWindowSidewaysDoesNotWin) {
+    set_up(9);
+    ScriptedKeys keys(
+        concat({{rest, "",
+                 [] {
+                     state.snake_x = 320;
+                     state.snake_y = 2;
+                     state.step_x = 1;
+                     state.step_y = 0;
+                     set_pixel(321, 2, red_colour);
+                 }},
+                {rest + 100 * ms, "z"}},
+               concat(trapped_at(rest + 200 * ms), answers_after_loss(rest + 700 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_EQ(state.stage_bonus, 0);
+}
+
+TEST_F(ChallengeStage, ALossCostsNothing) {
+    set_up(12);
+    player().score = 777;
+    std::string row27, row28;
+    ScriptedKeys keys(concat(trapped_at(rest), concat({{rest + 2 * seconds, "",
+                                                        [&] {
+                                                            row27 = text_row(27);
+                                                            row28 = text_row(28);
+                                                        }}},
+                                                      answers_after_loss(rest + 500 * ms, "Y"))));
+    run_challenge_stage();
+    EXPECT_EQ(row27.substr(69, 8), "NO BONUS");
+    EXPECT_EQ(row28.substr(26, 10), "You lose!!");
+    EXPECT_EQ(player().lives, 10);
+    EXPECT_EQ(player().level, 40);
+    EXPECT_EQ(player().win_streak, 3);
+    EXPECT_EQ(player().score, 777);
+    EXPECT_EQ(state.blocked_up + state.blocked_down + state.blocked_left + state.blocked_right, 0);
+    bool lost_tune = false;
+    for (const SoundEntry& sound : keys.sounds) lost_tune |= sound.frequency != 1500;
+    EXPECT_TRUE(lost_tune);
+}
+
+TEST_F(ChallengeStage, BackwardsLandMirrorsTheArrows) {
+    set_up(12);
+    double x_after_left = 0;
+    Single refused_up = 0;
+    ScriptedKeys keys(
+        concat({{rest, "", [] { open_row(1); }},
+                {rest + 100 * ms, extended_key(scan_down)},
+                {rest + 200 * ms, "", [&] { refused_up = state.blocked_up; }},
+                {rest + 300 * ms, extended_key(scan_left)},
+                {rest + 1500 * ms, "", [&] { x_after_left = state.snake_x; }}},
+               concat(trapped_at(rest + 1600 * ms), answers_after_loss(rest + 2100 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_EQ(refused_up, 1) << "down turns up, into the launch bar";
+    EXPECT_EQ(x_after_left, 638) << "left turns right, up to the border";
+}
+
+TEST_F(ChallengeStage, DarkLandIsBlackAtEveryStopAndRedFromATurn) {
+    set_up(10);
+    set_palette(1, 0, 0, 0);
+    set_palette(15, 0, 0, 0);
+    bool black_at_stop = false, red_after_turn = false, black_at_next_stop = false;
+    ScriptedKeys keys(concat(
+        {{rest, "",
+          [&] {
+              black_at_stop = palette_is_black(1) && palette_is_black(15);
+              open_row(-1);
+          }},
+         {rest + 100 * ms, extended_key(scan_left)},
+         {rest + 120 * ms, "", [&] { red_after_turn = palette_is_red(1) && palette_is_red(15); }},
+         {rest + 1500 * ms, "", [&] { black_at_next_stop = palette_is_black(1); }}},
+        concat(trapped_at(rest + 1600 * ms), answers_after_loss(rest + 2100 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_TRUE(black_at_stop);
+    EXPECT_TRUE(red_after_turn);
+    EXPECT_TRUE(black_at_next_stop);
+    EXPECT_TRUE(palette_is_red(1) && palette_is_red(15)) << "red again once the stage is lost";
+}
+
+TEST_F(ChallengeStage, EveryStopBeforeAGreenBoxAddsTenGreenBoxesAndOpensTheWindowRow) {
+    set_up(9);
+    int before = 0, after_one = 0, after_two = 0;
+    bool row_open = false;
+    ScriptedKeys keys(
+        concat({{rest, "",
+                 [&] {
+                     draw_line(state.window_left, 2, state.window_right, 2, red_colour);
+                     set_pixel(state.snake_x, state.snake_y - 1, green_colour);
+                     before = count_of(green_colour);
+                 }},
+                {rest + 100 * ms, "z"},
+                {rest + 200 * ms, "",
+                 [&] {
+                     after_one = count_of(green_colour);
+                     row_open = true;
+                     for (int x = state.window_left; x <= state.window_right; ++x)
+                         row_open &= pixel(x, 2) == 0;
+                 }},
+                {rest + 300 * ms, "z"},
+                {rest + 400 * ms, "", [&] { after_two = count_of(green_colour); }}},
+               concat(trapped_at(rest + 500 * ms), answers_after_loss(rest + 1000 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_GT(after_one, before);
+    EXPECT_GT(after_two, after_one);
+    EXPECT_TRUE(row_open);
+}
+
+// The erase pointer jumps 100 to 799 slots ahead; from slot 2200 of 2290 it always wraps.
+TEST_F(ChallengeStage, AnOrangeShapeCutsTheTailAndTheCutWrapsPastTheRingsEnd) {
+    set_up(16);
+    Single after_wrap = 0, after_plain = 0;
+    ScriptedKeys keys(
+        concat({{rest, "",
+                 [] {
+                     set_pixel(state.snake_x, state.snake_y - 1, orange_colour);
+                     state.tail_end = 2200;
+                 }},
+                {rest + 100 * ms, "z"},
+                {rest + 200 * ms, "",
+                 [&] {
+                     after_wrap = state.tail_end;
+                     state.tail_end = 100;
+                 }},
+                {rest + 300 * ms, "z"},
+                {rest + 400 * ms, "", [&] { after_plain = state.tail_end; }}},
+               concat(trapped_at(rest + 500 * ms), answers_after_loss(rest + 1000 * ms, "y"))));
+    run_challenge_stage();
+    EXPECT_GE(after_wrap, 100 - 90);
+    EXPECT_LE(after_wrap, 799 - 90);
+    EXPECT_GE(after_plain, 200);
+    EXPECT_LE(after_plain, 899);
+}
+
+TEST_F(ChallengeStage, TheContinueAnswerNEndsThePlayersGame) {
+    for (const std::string answer : {"N", "n", "y", "x"}) {
+        SCOPED_TRACE(answer);
+        set_up(11);
+        ScriptedKeys keys(concat(trapped_at(rest), answers_after_loss(rest + 500 * ms, answer)));
+        run_challenge_stage();
+        EXPECT_EQ(player().lives, answer == "N" || answer == "n" ? 0 : 10);
+    }
+}
+
+} // namespace
