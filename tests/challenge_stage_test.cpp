@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "stages/challenge_stage.h"
+#include "store/data_files.h"
 #include "text_cells.h"
 
 #include <cmath>
@@ -106,29 +107,56 @@ TEST_F(ChallengeStage, TheGreyBorderKills) {
     EXPECT_EQ(state.stage_bonus, 0);
 }
 
+// The snake, resting under the launch bar, is put under the window heading up; the next key
+// re-enters the stop, which finds the window ahead.
+std::vector<Press> win_at(std::int64_t at) {
+    return {{at, "",
+             [] {
+                 state.snake_x = 320;
+                 state.snake_y = 2;
+                 state.step_x = 0;
+                 state.step_y = -1;
+             }},
+            {at + 100 * ms, "z"}};
+}
+
+// Eight of twenty seconds gone at difficulty 5: 12 x 5 x 90.
 TEST_F(ChallengeStage, AWinPaysTheTimeLeftTimesDifficultyTimesNinety) {
-    set_up(9, 5);
+    set_up(green_invasion, 5);
     std::string row27;
-    ScriptedKeys keys({{5 * seconds, "",
-                        [] {
-                            state.snake_x = 320;
-                            state.snake_y = 2;
-                            state.step_x = 0;
-                            state.step_y = -1;
-                        }},
-                       {5 * seconds + 100 * ms, "z"},
-                       {6 * seconds, "", [&] { row27 = text_row(27); }},
-                       {12 * seconds, "N"},
-                       {14 * seconds, "y"}});
+    ScriptedKeys keys(concat(win_at(8500 * ms), {{9500 * ms, "", [&] { row27 = text_row(27); }},
+                                                 {15 * seconds, "N"},
+                                                 {17 * seconds, "y"}}));
     run_challenge_stage();
-    EXPECT_GE(state.elapsed, 4);
-    EXPECT_LE(state.elapsed, 5);
-    const double bonus = (20 - state.elapsed) * 5 * 90;
-    EXPECT_EQ(state.stage_bonus, bonus);
-    EXPECT_EQ(player().score, bonus);
+    EXPECT_EQ(state.elapsed, 8);
+    EXPECT_EQ(state.stage_bonus, 5400);
+    EXPECT_EQ(player().score, 5400);
     EXPECT_EQ(row27.substr(26, 9), "YOU WIN!!");
-    EXPECT_EQ(row27.substr(69, 5), " " + std::to_string(int(bonus)).substr(0, 4));
+    EXPECT_EQ(row27.substr(69, 6), " 5400 ");
     EXPECT_EQ(state.top_ten_mark[1], 0) << "no save, no top-ten offer";
+    EXPECT_EQ(player().lives, 10);
+}
+
+// A yes to the save question opens the dialog, and then the board takes the new best score.
+TEST_F(ChallengeStage, AWinSavedIsOfferedToTheTopTen) {
+    ensure_data_files();
+    set_up(green_invasion, 5);
+    std::string placed;
+    std::vector<Press> presses =
+        concat(win_at(8500 * ms), {{15 * seconds, "Y"}, {16 * seconds, "a"}});
+    presses = concat(presses, ScriptedKeys::typed(17 * seconds, "Green run\r"));
+    presses.push_back({19 * seconds, "", [&] { placed = text_row(6); }});
+    presses = concat(presses, ScriptedKeys::typed(19 * seconds, "Ann\r"));
+    presses.push_back({21 * seconds, "y"});
+    ScriptedKeys keys(presses);
+    run_challenge_stage();
+    EXPECT_EQ(placed.substr(24, 27), " on the Top Ten Scoreboard.");
+    EXPECT_EQ(state.top_ten_mark[1], 5400);
+    const std::vector<std::string> board = lines_of(read_file(top_ten_file));
+    ASSERT_GE(board.size(), 3u);
+    EXPECT_EQ(board[0], "Ann\r");
+    EXPECT_EQ(board[1], " 5400 \r");
+    EXPECT_NE(read_file(saved_games_file).find("Green run"), std::string::npos);
     EXPECT_EQ(player().lives, 10);
 }
 
@@ -170,6 +198,74 @@ TEST_F(ChallengeStage, ALossCostsNothing) {
     bool lost_tune = false;
     for (const SoundEntry& sound : keys.sounds) lost_tune |= sound.frequency != 1500;
     EXPECT_TRUE(lost_tune);
+}
+
+TEST_F(ChallengeStage, WithSoundOffNothingSounds) {
+    set_up(backwards_land);
+    state.sound_on = 0;
+    ScriptedKeys keys(concat(trapped_at(rest), answers_after_loss(rest + 500 * ms, "y")));
+    run_challenge_stage();
+    EXPECT_TRUE(keys.sounds.empty()) << "neither the refused turns' beeps nor the lost tune";
+    EXPECT_EQ(player().lives, 10);
+}
+
+struct Obstacle {
+    int colour;
+    bool jumps;
+    bool cuts;
+};
+
+// The block's quadrants and what overlapping stamps make of them, in front of the head.
+TEST_F(ChallengeStage, OnlyPurpleJumpsAndOnlyOrangeCuts) {
+    const Obstacle cases[] = {{purple_colour, true, false},
+                              {orange_colour, false, true},
+                              {red_colour, false, false},
+                              {cross_colour, false, false},
+                              {7, false, false},
+                              {15, false, false}};
+    for (const Obstacle& c : cases) {
+        SCOPED_TRACE(c.colour);
+        set_up(multi_function_boxes);
+        double x = 0, y = 0;
+        Single tail_end = 0;
+        ScriptedKeys keys(
+            concat({{rest, "", [&] { set_pixel(state.snake_x, state.snake_y - 1, c.colour); }},
+                    {rest + 100 * ms, "z"},
+                    {rest + 101 * ms, "",
+                     [&] {
+                         x = state.snake_x;
+                         y = state.snake_y;
+                         tail_end = state.tail_end;
+                     }}},
+                   concat(trapped_at(rest + 200 * ms), answers_after_loss(rest + 700 * ms, "y"))));
+        run_challenge_stage();
+        EXPECT_EQ(x != 320 || y != 374, c.jumps);
+        EXPECT_EQ(tail_end > 300, c.cuts) << "a cut moves the erase pointer 100 slots or more";
+    }
+}
+
+// With a short ring, a run of 318 pixels leaves only the tail's length behind, except in the
+// stage whose tail is never erased.
+TEST_F(ChallengeStage, TheInfiniteTailIsNeverErased) {
+    for (const int stage : {green_invasion, infinite_tail}) {
+        SCOPED_TRACE(stage);
+        set_up(stage);
+        int yellow = 0;
+        ScriptedKeys keys(concat(
+            {{rest, "",
+              [] {
+                  open_row(-1);
+                  state.tail_length = 40; // the head is at slot 20: the ring stays whole
+              }},
+             {rest + 100 * ms, extended_key(scan_left)},
+             {rest + 1500 * ms, "",
+              [&] {
+                  for (int x = 2; x < 320; ++x) yellow += pixel(x, 374) == snake_colour;
+              }}},
+            concat(trapped_at(rest + 1600 * ms), answers_after_loss(rest + 2100 * ms, "y"))));
+        run_challenge_stage();
+        EXPECT_EQ(yellow, stage == infinite_tail ? 318 : 39);
+    }
 }
 
 TEST_F(ChallengeStage, BackwardsLandMirrorsTheArrows) {
