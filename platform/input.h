@@ -10,6 +10,13 @@ inline constexpr int scan_down = 80;
 inline constexpr int scan_left = 75;
 inline constexpr int scan_right = 77;
 inline constexpr int scan_keypad_centre = 76;
+inline constexpr int scan_home = 71;
+inline constexpr int scan_page_up = 73;
+inline constexpr int scan_end = 79;
+inline constexpr int scan_page_down = 81;
+inline constexpr int scan_insert = 82;
+inline constexpr int scan_delete = 83;
+inline constexpr int scan_f1 = 59; // F2 to F10 follow it
 
 // The two-character form of an extended key: character 0, then the scan code.
 inline std::string extended_key(int scan_code) {

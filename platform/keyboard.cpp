@@ -12,15 +12,22 @@ std::deque<std::string> queue;
 // Counts every press, those that give no key included, so that wait_key can tell a new press
 // from a key that was already waiting.
 std::uint64_t presses = 0;
+PressObserver observer;
 
 } // namespace
 
+void observe_presses(PressObserver observe) {
+    observer = std::move(observe);
+}
+
 void deliver_key(std::string_view key) {
+    if (observer) observer(key);
     ++presses;
     if (queue.size() < key_queue_capacity) queue.emplace_back(key);
 }
 
 void deliver_press() {
+    if (observer) observer({});
     ++presses;
 }
 

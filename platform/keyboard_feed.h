@@ -1,6 +1,7 @@
 // How a backend hands key presses to the shared key queue.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 inline constexpr int key_queue_capacity = 15;
@@ -10,3 +11,8 @@ inline constexpr int key_queue_capacity = 15;
 void deliver_key(std::string_view key);
 // A press that gives no key (Shift, Ctrl or Alt alone): it only ends a wait_key.
 void deliver_press();
+
+// Sees every press as it is delivered, full queue or not, with its key (empty for a press that
+// gives none); a recording of the game keeps them. An empty observer stops the observing.
+using PressObserver = std::function<void(std::string_view key)>;
+void observe_presses(PressObserver observer);

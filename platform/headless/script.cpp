@@ -47,7 +47,8 @@ std::optional<std::int64_t> parse_time_of_day(const std::string& text) {
     return (hours * 3600LL + minutes * 60LL) * ns_per_second + *seconds;
 }
 
-std::optional<ScriptKey> key_named(const std::string& name) {
+// Every key a script can name besides the printable characters, which name themselves.
+const std::map<std::string, ScriptKey>& named_keys() {
     static const std::map<std::string, ScriptKey> named = [] {
         std::map<std::string, ScriptKey> keys = {
             {"Up", {true, extended_key(scan_up)}},
@@ -55,6 +56,12 @@ std::optional<ScriptKey> key_named(const std::string& name) {
             {"Left", {true, extended_key(scan_left)}},
             {"Right", {true, extended_key(scan_right)}},
             {"KP5", {true, extended_key(scan_keypad_centre)}},
+            {"Home", {true, extended_key(scan_home)}},
+            {"PgUp", {true, extended_key(scan_page_up)}},
+            {"End", {true, extended_key(scan_end)}},
+            {"PgDn", {true, extended_key(scan_page_down)}},
+            {"Ins", {true, extended_key(scan_insert)}},
+            {"Del", {true, extended_key(scan_delete)}},
             {"Enter", {true, "\r"}},
             {"Backspace", {true, "\b"}},
             {"Tab", {true, "\t"}},
@@ -64,14 +71,17 @@ std::optional<ScriptKey> key_named(const std::string& name) {
             {"Ctrl", {false, ""}},
             {"Alt", {false, ""}},
         };
-        constexpr int scan_f1 = 59;
         for (int n = 1; n <= 10; ++n)
             keys["F" + std::to_string(n)] = {true, extended_key(scan_f1 + n - 1)};
         return keys;
     }();
+    return named;
+}
+
+std::optional<ScriptKey> key_named(const std::string& name) {
     if (name.size() == 1 && name[0] > ' ' && name[0] <= '~') return ScriptKey{true, name};
-    auto found = named.find(name);
-    if (found == named.end()) return std::nullopt;
+    auto found = named_keys().find(name);
+    if (found == named_keys().end()) return std::nullopt;
     return found->second;
 }
 
@@ -154,6 +164,14 @@ std::optional<ScriptCommand> parse_command(const std::string& raw, int line, Scr
 }
 
 } // namespace
+
+std::string script_key_name(std::string_view key) {
+    if (key.empty()) return "Shift";
+    if (key.size() == 1 && key[0] > ' ' && key[0] <= '~') return std::string(key);
+    for (const auto& [name, named] : named_keys())
+        if (named.gives_key && named.key == key) return name;
+    return {};
+}
 
 bool parse_script_line(const std::string& text, int line, std::optional<ScriptCommand>& command,
                        ScriptError& error) {

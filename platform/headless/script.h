@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // One key of a press command: a key that gives a character or an extended key, or a press of
@@ -30,6 +31,10 @@ struct ScriptError {
     int line;
     std::string message;
 };
+
+// The name a press command gives the key (empty for a press of Shift, Ctrl or Alt alone), or
+// nothing when no name gives it.
+std::string script_key_name(std::string_view key);
 
 // Parses one line into a command; blank lines and comments give none. False on an error.
 bool parse_script_line(const std::string& text, int line, std::optional<ScriptCommand>& command,

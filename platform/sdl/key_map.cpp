@@ -6,14 +6,6 @@
 
 namespace {
 
-constexpr int scan_home = 71;
-constexpr int scan_page_up = 73;
-constexpr int scan_end = 79;
-constexpr int scan_page_down = 81;
-constexpr int scan_insert = 82;
-constexpr int scan_delete = 83;
-constexpr int scan_f1 = 59;
-
 struct ExtendedKey {
     SDL_Keycode key;
     int scan_code;

@@ -1,0 +1,144 @@
+#include "platform/headless/script_player.h"
+
+#include "platform/backend.h"
+#include "platform/headless/text_grid.h"
+#include "platform/json_text.h"
+#include "platform/keyboard_feed.h"
+#include "platform/machine.h"
+#include "platform/png_file.h"
+#include "platform/screen.h"
+#include "platform/screen_state.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sys/stat.h>
+
+std::unique_ptr<ScriptSource> open_script(const std::string& path) {
+    std::unique_ptr<ScriptSource> script;
+    if (path == "-") {
+        script = std::make_unique<ScriptSource>(nullptr, std::cin, false);
+    } else {
+        auto file = std::make_unique<std::ifstream>(path);
+        if (!*file) {
+            std::fprintf(stderr, "tundo: cannot read script '%s': %s\n", path.c_str(),
+                         std::strerror(errno));
+            return nullptr;
+        }
+        std::istream& in = *file;
+        script = std::make_unique<ScriptSource>(std::move(file), in, true);
+    }
+    ScriptError error;
+    if (!script->open(error)) {
+        std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
+        std::exit(2);
+    }
+    return script;
+}
+
+bool output_folder_exists(const std::string& dir) {
+    struct stat info;
+    if (stat(dir.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
+    std::fprintf(stderr, "tundo: output folder '%s' does not exist\n", dir.c_str());
+    return false;
+}
+
+ScriptPlayer::ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs outputs)
+    : script_(std::move(script)), outputs_(std::move(outputs)) {}
+
+std::optional<std::int64_t> ScriptPlayer::run_due() {
+    for (;;) {
+        std::optional<ScriptCommand> command;
+        ScriptError error;
+        if (!script_->next(command, error)) {
+            std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
+            over_ = true;
+            end_program(2);
+        }
+        if (!command) {
+            over_ = true;
+            return std::nullopt;
+        }
+        if (command->kind == ScriptCommand::Kind::wait) {
+            // Waits add up in script time, so presses land at exact times whatever an operation
+            // overshot by.
+            script_time_ns_ += command->ns;
+            if (script_time_ns_ > emulated_ns()) return script_time_ns_;
+            continue;
+        }
+        run(*command);
+    }
+}
+
+void ScriptPlayer::run(const ScriptCommand& command) {
+    if (command.kind == ScriptCommand::Kind::press) {
+        for (const ScriptKey& key : command.keys) {
+            if (key.gives_key)
+                deliver_key(key.key);
+            else
+                deliver_press();
+        }
+        return;
+    }
+    if (outputs_.out_dir.empty()) return;
+    switch (command.kind) {
+    case ScriptCommand::Kind::shot: {
+        const std::string png = path(command.name, ".png");
+        std::string reason;
+        if (!write_screen_png(png, reason)) fail_output(png, reason);
+        write_file(path(command.name, ".fb"),
+                   std::string(reinterpret_cast<const char*>(frame_pixels()),
+                               screen_width * screen_height));
+        break;
+    }
+    case ScriptCommand::Kind::text:
+        write_file(path(command.name, ".txt"), read_text_grid());
+        break;
+    case ScriptCommand::Kind::state:
+        write_state(path(command.name, ".json"));
+        break;
+    default:
+        return;
+    }
+    std::cout << command.name << std::endl;
+}
+
+std::string ScriptPlayer::path(const std::string& name, const char* extension) const {
+    return outputs_.out_dir + "/" + name + extension;
+}
+
+void ScriptPlayer::write_file(const std::string& path, const std::string& content) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file) fail_output(path, std::strerror(errno));
+    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
+    written = std::fflush(file) == 0 && written;
+    written = std::fclose(file) == 0 && written;
+    if (!written) fail_output(path, std::strerror(errno));
+}
+
+void ScriptPlayer::write_state(const std::string& path) {
+    std::string json = "{" + outputs_.game_state_json();
+    json += ", \"random_state\": " + std::to_string(random_state());
+    json += ", \"clock\": " + json_number(clock_reading());
+    json += ", \"emulated_ns\": " + std::to_string(emulated_ns());
+    json += ", \"palette\": [";
+    const auto& palette = current_palette();
+    for (int i = 0; i < 16; ++i) {
+        json += i ? ", [" : "[";
+        json += std::to_string(palette[i].red) + ", " + std::to_string(palette[i].green) + ", " +
+                std::to_string(palette[i].blue) + "]";
+    }
+    const TextCursor cursor = current_text_cursor();
+    json += "], \"text_color\": " + std::to_string(current_text_color());
+    json += ", \"text_cursor\": [" + std::to_string(cursor.row) + ", " +
+            std::to_string(cursor.column) + "]}\n";
+    write_file(path, json);
+}
+
+void ScriptPlayer::fail_output(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "tundo: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    over_ = true;
+    end_program(1);
+}

@@ -1,0 +1,47 @@
+// Plays a script: presses its keys at their emulated times and writes what its shot, text and
+// state commands ask for. The headless run and a replay in the window both play one.
+#pragma once
+
+#include "platform/headless/script.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+struct ScriptOutputs {
+    std::string out_dir; // empty: the shot, text and state commands write nothing
+    // The game's own state as JSON object members, for the state command.
+    std::function<std::string()> game_state_json;
+};
+
+// Opens and checks a script, a file or "-" for standard input. A bad script is reported with its
+// line number and ends the process with status 2; an unreadable one is reported and gives null.
+std::unique_ptr<ScriptSource> open_script(const std::string& path);
+// Says so on standard error when `dir` is no folder.
+bool output_folder_exists(const std::string& dir);
+
+class ScriptPlayer {
+  public:
+    ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs outputs);
+
+    // Runs every command due by now and gives the emulated time the next one is due, or nothing
+    // once the script is over. A script error ends the program with status 2, an output that
+    // cannot be written with status 1.
+    std::optional<std::int64_t> run_due();
+    bool over() const { return over_; }
+    std::int64_t start_time_of_day() const { return script_->start_time_of_day(); }
+
+  private:
+    void run(const ScriptCommand& command);
+    std::string path(const std::string& name, const char* extension) const;
+    void write_file(const std::string& path, const std::string& content);
+    void write_state(const std::string& path);
+    [[noreturn]] void fail_output(const std::string& path, const std::string& reason);
+
+    std::unique_ptr<ScriptSource> script_;
+    ScriptOutputs outputs_;
+    std::int64_t script_time_ns_ = 0; // where the waits so far have brought the script
+    bool over_ = false;
+};
