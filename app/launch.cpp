@@ -1,8 +1,11 @@
 #include "app/launch.h"
 
+#include "app/options.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_backend.h"
 
@@ -12,43 +15,6 @@
 #include <string>
 
 namespace {
-
-const char* const usage = "usage: tundo [--headless --script FILE --out DIR]\n";
-
-struct Options {
-    bool headless = false;
-    std::string script;
-    std::string out;
-};
-
-[[noreturn]] void usage_error(const std::string& message) {
-    std::fprintf(stderr, "tundo: %s\n%s", message.c_str(), usage);
-    std::exit(2);
-}
-
-Options read_options(int argc, char** argv) {
-    Options options;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) usage_error(arg + " needs a value");
-            return argv[++i];
-        };
-        if (arg == "--headless")
-            options.headless = true;
-        else if (arg == "--script")
-            options.script = value();
-        else if (arg == "--out")
-            options.out = value();
-        else
-            usage_error("unknown option '" + arg + "'");
-    }
-    if (options.headless && (options.script.empty() || options.out.empty()))
-        usage_error("--headless needs --script FILE and --out DIR");
-    if (!options.headless && (!options.script.empty() || !options.out.empty()))
-        usage_error("--script and --out go with --headless");
-    return options;
-}
 
 // The machine's clock starts at the host's time of day; from then on it follows emulated time.
 std::int64_t host_time_of_day_ns() {
@@ -60,17 +26,45 @@ std::int64_t host_time_of_day_ns() {
     return seconds * 1'000'000'000 + now.tv_nsec;
 }
 
+// A replay starts at the time of day its recording did; a game otherwise at the host's.
+std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
+    WindowOptions window;
+    window.fullscreen = options.fullscreen;
+    window.scale = options.scale;
+    window.smooth = options.smooth;
+    window.volume = options.volume;
+    std::int64_t start_of_day_ns = host_time_of_day_ns();
+    if (!options.replay.empty()) {
+        if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);
+        std::unique_ptr<ScriptSource> script = open_script(options.replay);
+        if (!script) std::exit(2);
+        start_of_day_ns = script->start_time_of_day();
+        window.replay = std::make_unique<ScriptPlayer>(
+            std::move(script), ScriptOutputs{options.out, state_json_members});
+    }
+    set_start_time_of_day(start_of_day_ns);
+    if (!options.record.empty()) {
+        window.recorder = std::make_unique<KeyRecorder>();
+        std::string reason;
+        if (!window.recorder->open(options.record, start_of_day_ns, reason)) {
+            std::fprintf(stderr, "tundo: cannot record to %s: %s\n", options.record.c_str(),
+                         reason.c_str());
+            std::exit(2);
+        }
+    }
+    return open_window_backend(std::move(window));
+}
+
 } // namespace
 
 int launch(int argc, char** argv, void (*program)()) {
-    const Options options = read_options(argc, argv);
+    const LaunchOptions options = read_options(argc, argv);
     std::unique_ptr<Backend> backend;
     if (options.headless) {
         backend = open_headless_backend({options.script, options.out, state_json_members});
         if (!backend) return 2;
     } else {
-        set_start_time_of_day(host_time_of_day_ns());
-        backend = open_window_backend();
+        backend = open_window(options);
         if (!backend) return 1;
     }
     attach_backend(backend.get());

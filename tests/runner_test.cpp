@@ -96,7 +96,7 @@ TEST(Runner, BadInputGetsAMessageAndStatus2) {
          "output folder 'missing' does not exist"},
         {"", "--headless --script nowhere.txt --out .", "cannot read script 'nowhere.txt'"},
         {"", "--headless --out .", "--headless needs --script FILE and --out DIR"},
-        {"", "--script script.txt", "--script and --out go with --headless"},
+        {"", "--script script.txt", "--script goes with --headless"},
         {"", "--fast", "unknown option '--fast'"},
         {"", "--headless --script", "--script needs a value"},
     };

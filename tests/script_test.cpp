@@ -1,5 +1,7 @@
 #include "platform/headless/script.h"
 
+#include "platform/input.h"
+
 #include <gtest/gtest.h>
 #include <sstream>
 
@@ -70,6 +72,27 @@ TEST(ScriptLine, RefusesBadLinesWithTheirLineNumber) {
         EXPECT_EQ(error.line, 7) << line;
         EXPECT_FALSE(error.message.empty()) << line;
     }
+}
+
+// A recording names every key a keyboard or a game controller gives, and its script reads back
+// the very same key.
+TEST(ScriptLine, NamesEveryKeyARecordingMeets) {
+    std::vector<std::string> keys = {"\r", "\b", "\t", "\x1b", " ", "a", "Z", "~", "!", "#"};
+    for (int scan : {scan_up, scan_down, scan_left, scan_right, scan_keypad_centre, scan_home,
+                     scan_page_up, scan_end, scan_page_down, scan_insert, scan_delete})
+        keys.push_back(extended_key(scan));
+    for (int n = 0; n < 10; ++n) keys.push_back(extended_key(scan_f1 + n));
+    for (const std::string& key : keys) {
+        const std::string name = script_key_name(key);
+        ASSERT_FALSE(name.empty()) << int(key.back());
+        std::optional<ScriptCommand> command;
+        ScriptError error;
+        ASSERT_TRUE(parse_script_line("press " + name, 1, command, error)) << name;
+        ASSERT_EQ(command->keys.size(), 1u);
+        EXPECT_EQ(command->keys[0].key, key) << name;
+    }
+    EXPECT_EQ(script_key_name(""), "Shift") << "a press that gives no key";
+    EXPECT_EQ(script_key_name(extended_key(1)), "") << "no key of the keyboard gives it";
 }
 
 TEST(ScriptSource, TakesTheStartTimeAndRefusesALaterStart) {

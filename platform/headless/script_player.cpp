@@ -49,7 +49,11 @@ ScriptPlayer::ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs o
     : script_(std::move(script)), outputs_(std::move(outputs)) {}
 
 std::optional<std::int64_t> ScriptPlayer::run_due() {
+    if (over_) return std::nullopt;
     for (;;) {
+        // Waits add up in script time, so presses land at exact times whatever an operation
+        // overshot by.
+        if (script_time_ns_ > emulated_ns()) return script_time_ns_;
         std::optional<ScriptCommand> command;
         ScriptError error;
         if (!script_->next(command, error)) {
@@ -61,14 +65,10 @@ std::optional<std::int64_t> ScriptPlayer::run_due() {
             over_ = true;
             return std::nullopt;
         }
-        if (command->kind == ScriptCommand::Kind::wait) {
-            // Waits add up in script time, so presses land at exact times whatever an operation
-            // overshot by.
+        if (command->kind == ScriptCommand::Kind::wait)
             script_time_ns_ += command->ns;
-            if (script_time_ns_ > emulated_ns()) return script_time_ns_;
-            continue;
-        }
-        run(*command);
+        else
+            run(*command);
     }
 }
 

@@ -7,8 +7,6 @@ namespace {
 
 constexpr int wanted_rate = 48000;
 constexpr int device_samples = 256;
-// A moderate level, well below full scale.
-constexpr float voice_level = 0.25f;
 // The sound is heard this long after its emulated time, give or take the tolerance: long enough
 // that a late service never starves the device, short enough to feel at once.
 constexpr std::int64_t target_latency_ns = 15'000'000;
@@ -28,7 +26,7 @@ std::int64_t samples_from(std::int64_t ns) {
 
 } // namespace
 
-AudioOut::AudioOut() : voice_(wanted_rate, voice_level) {}
+AudioOut::AudioOut(float level) : voice_(wanted_rate, level) {}
 
 AudioOut::~AudioOut() {
     close();

@@ -12,7 +12,8 @@
 
 class AudioOut {
   public:
-    AudioOut();
+    // The square wave's peak as a fraction of full scale.
+    explicit AudioOut(float level);
     ~AudioOut();
 
     // Opens the default device from the emulated time given on. When none can be opened, says so

@@ -14,7 +14,7 @@ constexpr std::int64_t ms = 1'000'000;
 
 TEST(AudioOut, RendersQueuedSoundIntoTheDevicesQueue) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioOut audio;
+    AudioOut audio(0.25f);
     audio.open(0);
     ASSERT_TRUE(audio.is_open());
     const std::int64_t before = audio.queued_ns();
@@ -33,7 +33,7 @@ TEST(AudioOut, RendersQueuedSoundIntoTheDevicesQueue) {
 TEST(AudioOut, WithoutADeviceTheGamePlaysOnSilentAndSaysSoOnce) {
     setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
     testing::internal::CaptureStderr();
-    AudioOut audio;
+    AudioOut audio(0.25f);
     audio.open(0);
     audio.queued({0, 50 * ms, 1500, 20});
     audio.render_until(50 * ms, 0);
@@ -49,7 +49,7 @@ TEST(AudioOut, WithoutADeviceTheGamePlaysOnSilentAndSaysSoOnce) {
 TEST(AudioOut, TunesPlayInTheWindowBesideTheAudioThread) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<Backend> window = open_window_backend();
+    std::unique_ptr<Backend> window = open_window_backend({});
     ASSERT_TRUE(window);
     attach_backend(window.get());
     service_at(emulated_ns());

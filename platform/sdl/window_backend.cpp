@@ -1,9 +1,11 @@
 #include "platform/sdl/window_backend.h"
 
+#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/pacing.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/audio_out.h"
 #include "platform/sdl/key_events.h"
 
@@ -22,7 +24,9 @@ namespace {
 // little but sleep while the game waits for a key.
 constexpr std::int64_t service_step_ns = 10'000'000;
 constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
-constexpr int largest_scale = 3;
+constexpr int largest_opening_scale = 3;
+// The square wave's peak at the loudest volume, as a fraction of full scale.
+constexpr float loudest_level = 0.5f;
 constexpr int frame_size = screen_width * screen_height;
 
 using Colours = std::array<std::uint32_t, 16>;
@@ -38,7 +42,13 @@ int opening_scale() {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
     return std::clamp(std::min(usable.w / screen_width, usable.h / screen_height), 1,
-                      largest_scale);
+                      largest_opening_scale);
+}
+
+// The keys the backend keeps for itself.
+bool switches_screen(const SDL_Keysym& key) {
+    return key.sym == SDLK_F11 ||
+           ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
 }
 
 Colours palette_colours() {
@@ -53,21 +63,30 @@ Colours palette_colours() {
 
 class WindowBackend : public Backend {
   public:
-    WindowBackend() : shown_pixels_(frame_size) {}
+    explicit WindowBackend(WindowOptions options)
+        : options_(std::move(options)),
+          audio_(loudest_level * float(options_.volume) / float(loudest_volume)),
+          shown_pixels_(frame_size) {}
     ~WindowBackend() override { release(); }
 
     bool open();
     void service() override;
-    void finish(int) override { release(); }
+    void finish(int) override {
+        if (options_.recorder) options_.recorder->finish();
+        release();
+    }
     void sound_queued(const SoundEntry& entry) override { audio_.queued(entry); }
 
   private:
     void read_events();
     void wait_for_events(std::int64_t ns);
     void handle(const SDL_Event& event);
+    bool handle_own_key(const SDL_KeyboardEvent& event);
+    void switch_screen();
     void show_frame();
     void release();
 
+    WindowOptions options_;
     bool sdl_started_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
@@ -86,25 +105,30 @@ class WindowBackend : public Backend {
 bool WindowBackend::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
-    const int scale = opening_scale();
+    const int scale = options_.scale > 0 ? options_.scale : opening_scale();
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("TUNDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               screen_width * scale, screen_height * scale,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                               screen_width * scale, screen_height * scale, flags);
     if (!window_) return false;
+    if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen_width, screen_height);
     if (!texture_) return false;
-    // Whole-number scales only, black borders round them.
-    if (SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest) != 0 ||
+    // Whole-number scales of the display's own pixels, black borders round them; or, smooth, the
+    // largest fit at any scale, filtered.
+    const bool sharp = !options_.smooth;
+    if (SDL_SetTextureScaleMode(texture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear) !=
+            0 ||
         SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height) != 0 ||
-        SDL_RenderSetIntegerScale(renderer_, SDL_TRUE) != 0 ||
+        SDL_RenderSetIntegerScale(renderer_, sharp ? SDL_TRUE : SDL_FALSE) != 0 ||
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
         return false;
     SDL_StartTextInput();
-    audio_.open(emulated_ns());
+    if (options_.volume > 0) audio_.open(emulated_ns());
     origin_ns_ = wall_ns() - emulated_ns();
     return true;
 }
@@ -128,7 +152,13 @@ void WindowBackend::service() {
     }
     // A wait has read the events already; reading them again would only cost the host.
     if (!events_read) read_events();
-    service_at(emulated_ns() + service_step_ns);
+    std::int64_t next_ns = emulated_ns() + service_step_ns;
+    if (options_.replay) {
+        const std::optional<std::int64_t> due = options_.replay->run_due();
+        if (!due) end_program(0);
+        next_ns = std::min(next_ns, *due);
+    }
+    service_at(next_ns);
 }
 
 void WindowBackend::read_events() {
@@ -151,10 +181,10 @@ void WindowBackend::handle(const SDL_Event& event) {
     case SDL_QUIT:
         end_program(0);
     case SDL_KEYDOWN:
-        keys_.key_down(event.key);
+        if (!handle_own_key(event.key) && !options_.replay) keys_.key_down(event.key);
         break;
     case SDL_TEXTINPUT:
-        keys_.text_input(event.text.text);
+        if (!options_.replay) keys_.text_input(event.text.text);
         break;
     case SDL_WINDOWEVENT:
     case SDL_RENDER_TARGETS_RESET:
@@ -163,6 +193,30 @@ void WindowBackend::handle(const SDL_Event& event) {
     default:
         break;
     }
+}
+
+bool WindowBackend::handle_own_key(const SDL_KeyboardEvent& event) {
+    if (switches_screen(event.keysym)) {
+        if (!event.repeat) switch_screen();
+        return true;
+    }
+    if (event.keysym.sym != SDLK_F12) return false;
+    if (event.repeat) return true;
+    std::string reason;
+    const std::string name = save_screenshot(reason);
+    if (name.empty())
+        std::fprintf(stderr, "tundo: no screenshot: %s\n", reason.c_str());
+    else
+        std::fprintf(stderr, "tundo: screenshot %s\n", name.c_str());
+    return true;
+}
+
+void WindowBackend::switch_screen() {
+    const bool to_fullscreen = !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (SDL_SetWindowFullscreen(window_, to_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return;
+    SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    window_changed_ = true;
 }
 
 void WindowBackend::show_frame() {
@@ -208,8 +262,8 @@ void WindowBackend::release() {
 
 } // namespace
 
-std::unique_ptr<Backend> open_window_backend() {
-    auto backend = std::make_unique<WindowBackend>();
+std::unique_ptr<Backend> open_window_backend(WindowOptions options) {
+    auto backend = std::make_unique<WindowBackend>(std::move(options));
     if (!backend->open()) {
         std::fprintf(stderr, "tundo: cannot open a window: %s\n", SDL_GetError());
         return nullptr;

@@ -1,15 +1,34 @@
 // The window backend: the frame buffer shown through the palette in an SDL window, keys from
-// the keyboard, emulated time paced against the wall clock.
+// the keyboard (or from a recording played back), emulated time paced against the wall clock.
 //
 // To start it, attach it (attach_backend) and call its service() once, or ask for the first
 // service with service_at(emulated_ns()). Every service then asks for the next, a short step of
 // emulated time later; between them the game runs at full speed, and a service sleeps while
 // emulated time is ahead of the wall clock, showing frames and reading keys all the while.
+//
+// Alt+Enter and F11 switch between the window and the whole screen; F12 writes a screenshot to
+// the current folder. The game sees none of these keys.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 
+#include <cstdint>
 #include <memory>
 
+inline constexpr int largest_window_scale = 8;
+inline constexpr int loudest_volume = 100;
+
+struct WindowOptions {
+    bool fullscreen = false;
+    int scale = 0;       // 1 to largest_window_scale; 0 for the largest that fits, up to 3
+    bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
+    int volume = 50;     // 0 to loudest_volume; 0 opens no sound device
+    // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
+    std::unique_ptr<ScriptPlayer> replay;
+    std::unique_ptr<KeyRecorder> recorder; // finished as the program ends
+};
+
 // Opens the window. When no window can be opened, says why on standard error and gives null.
-std::unique_ptr<Backend> open_window_backend();
+std::unique_ptr<Backend> open_window_backend(WindowOptions options);

@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_test_helpers.h"
 
 #include <SDL.h>
 
@@ -13,46 +14,6 @@
 #include <vector>
 
 namespace {
-
-constexpr std::int64_t ms = 1'000'000;
-
-// The window on SDL's dummy video driver, which needs no display; it renders in software, so
-// what the window shows can be read back.
-std::unique_ptr<Backend> open_test_window() {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    std::unique_ptr<Backend> backend = open_window_backend();
-    if (backend) {
-        attach_backend(backend.get());
-        service_at(emulated_ns());
-    }
-    return backend;
-}
-
-void push_key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
-    SDL_Event event{};
-    event.type = SDL_KEYDOWN;
-    event.key.state = SDL_PRESSED;
-    event.key.keysym.sym = key;
-    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
-    event.key.keysym.mod = mod;
-    SDL_PushEvent(&event);
-}
-
-void push_text(const char* text) {
-    SDL_Event event{};
-    event.type = SDL_TEXTINPUT;
-    std::strncpy(event.text.text, text, sizeof event.text.text - 1);
-    SDL_PushEvent(&event);
-}
-
-// Every key the queue gives over some milliseconds of emulated time, a few services' worth.
-std::vector<std::string> keys_read() {
-    std::vector<std::string> keys;
-    const std::int64_t until = emulated_ns() + 30 * ms;
-    while (emulated_ns() < until)
-        if (std::string key = poll_key(); !key.empty()) keys.push_back(key);
-    return keys;
-}
 
 class WindowBackendTest : public ::testing::Test {
   protected:

@@ -1,0 +1,140 @@
+#include "app/options.h"
+
+#include "platform/sdl/window_backend.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+namespace {
+
+const char* const help_text =
+    "usage: tundo [OPTION]...\n"
+    "Steer the snake into the white window in the top border before the time runs out.\n"
+    "\n"
+    "  --fullscreen      start on the whole screen (Alt+Enter or F11 switches at any time)\n"
+    "  --window          start in a window (the default)\n"
+    "  --scale N         open the window at N times 640x480, 1 to 8 (default: the largest that\n"
+    "                    fits the desktop, up to 3)\n"
+    "  --smooth          fill the window at any scale, filtered, not only at whole-number ones\n"
+    "  --volume N        sound volume, 0 to 100 (default 50)\n"
+    "  --mute            no sound at all\n"
+    "  --record FILE     write everything you press to FILE, a script that plays the same game\n"
+    "  --replay FILE     play a recorded game back in the window; it ends where the recording did\n"
+    "  --headless        no window and no sound, keys from a script (needs --script and --out)\n"
+    "  --script FILE     the script of a headless run, - for standard input\n"
+    "  --out DIR         where a headless run or a replay writes its pictures, texts and states\n"
+    "  --help            show this help and exit\n"
+    "  --version         show the version and exit\n"
+    "\n"
+    "F12 saves a screenshot, tundo-YYYYMMDD-HHMMSS.png, in the current folder. The top-ten\n"
+    "scoreboard (tundott.dat) and the saved games (tundo44.fil) live in the current folder.\n";
+
+[[noreturn]] void usage_error(const std::string& message) {
+    std::fprintf(stderr, "tundo: %s\nTry 'tundo --help' for the options.\n", message.c_str());
+    std::exit(2);
+}
+
+int whole_number(const std::string& option, const std::string& text, int lowest, int highest) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < lowest ||
+        value > highest)
+        usage_error(option + " takes a whole number from " + std::to_string(lowest) + " to " +
+                    std::to_string(highest) + ", not '" + text + "'");
+    return value;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::error_code error;
+    return std::filesystem::equivalent(a, b, error);
+}
+
+void check_combinations(const LaunchOptions& o, bool window_chosen, bool volume_chosen,
+                        bool muted) {
+    if (o.fullscreen && window_chosen) usage_error("--fullscreen and --window exclude each other");
+    if (o.headless) {
+        const std::pair<bool, const char*> window_only[] = {
+            {o.fullscreen, "--fullscreen"},  {window_chosen, "--window"},
+            {o.scale != 0, "--scale"},       {o.smooth, "--smooth"},
+            {volume_chosen, "--volume"},     {muted, "--mute"},
+            {!o.record.empty(), "--record"}, {!o.replay.empty(), "--replay"}};
+        for (const auto& [given, name] : window_only)
+            if (given) usage_error(std::string(name) + " goes with a window, not with --headless");
+        if (o.script.empty() || o.out.empty())
+            usage_error("--headless needs --script FILE and --out DIR");
+        return;
+    }
+    if (!o.script.empty()) usage_error("--script goes with --headless (a window plays --replay)");
+    if (!o.out.empty() && o.replay.empty()) usage_error("--out goes with --headless or --replay");
+    if (!o.record.empty() && !o.replay.empty() && same_file(o.record, o.replay))
+        usage_error("--record would write over the game --replay plays");
+}
+
+} // namespace
+
+LaunchOptions read_options(int argc, char** argv) {
+    LaunchOptions options;
+    bool window_chosen = false;
+    bool volume_chosen = false;
+    bool muted = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        std::optional<std::string> attached;
+        if (const std::size_t equals = arg.find('='); arg.starts_with("--") && equals != arg.npos) {
+            attached = arg.substr(equals + 1);
+            arg.resize(equals);
+        }
+        auto value = [&]() -> std::string {
+            if (!attached && i + 1 >= argc) usage_error(arg + " needs a value");
+            std::string text = attached ? *attached : argv[++i];
+            if (text.empty()) usage_error(arg + " needs a value");
+            return text;
+        };
+        auto no_value = [&] {
+            if (attached) usage_error(arg + " takes no value");
+        };
+        if (arg == "--help") {
+            std::fputs(help_text, stdout);
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::printf("tundo %s\n", TUNDO_VERSION);
+            std::exit(0);
+        } else if (arg == "--headless") {
+            no_value();
+            options.headless = true;
+        } else if (arg == "--script") {
+            options.script = value();
+        } else if (arg == "--out") {
+            options.out = value();
+        } else if (arg == "--fullscreen") {
+            no_value();
+            options.fullscreen = true;
+        } else if (arg == "--window") {
+            no_value();
+            window_chosen = true;
+        } else if (arg == "--scale") {
+            options.scale = whole_number(arg, value(), 1, largest_window_scale);
+        } else if (arg == "--smooth") {
+            no_value();
+            options.smooth = true;
+        } else if (arg == "--volume") {
+            options.volume = whole_number(arg, value(), 0, loudest_volume);
+            volume_chosen = true;
+        } else if (arg == "--mute") {
+            no_value();
+            muted = true;
+        } else if (arg == "--record") {
+            options.record = value();
+        } else if (arg == "--replay") {
+            options.replay = value();
+        } else {
+            usage_error("unknown option '" + arg + "'");
+        }
+    }
+    check_combinations(options, window_chosen, volume_chosen, muted);
+    if (muted) options.volume = 0;
+    return options;
+}

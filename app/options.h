@@ -1,0 +1,20 @@
+// The command line of the game and of the tests' programs that share its launcher.
+#pragma once
+
+#include <string>
+
+struct LaunchOptions {
+    bool headless = false;
+    std::string script; // headless
+    std::string out;    // headless, or a replay's outputs
+    bool fullscreen = false;
+    int scale = 0; // 0: the largest that fits
+    bool smooth = false;
+    int volume = 50;
+    std::string record;
+    std::string replay;
+};
+
+// Reads the options. --help and --version print and exit with status 0; anything wrong is said
+// on standard error and exits with status 2.
+LaunchOptions read_options(int argc, char** argv);

@@ -1,0 +1,80 @@
+// The game's command line, through the real executable.
+#include "run_helpers.h"
+
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+
+namespace {
+
+RunResult run_tundo(const TempDir& dir, const std::string& args) {
+    return run_in(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TUNDO_EXE) +
+                           "' " + args);
+}
+
+TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
+    TempDir dir;
+    const RunResult help = run_tundo(dir, "--help");
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--fullscreen", "--window", "--scale N", "--smooth", "--volume N",
+                               "--mute", "--record FILE", "--replay FILE", "--headless",
+                               "--script FILE", "--out DIR", "--help", "--version"})
+        EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + " ")))
+            << option;
+    EXPECT_TRUE(help.out.starts_with("usage: tundo"));
+    const RunResult version = run_tundo(dir, "--version");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_TRUE(std::regex_match(version.out, std::regex("tundo [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+        << version.out;
+    EXPECT_FALSE(std::filesystem::exists(dir / "tundott.dat")) << "neither starts the game";
+}
+
+TEST(Options, BadOnesAreNamedAndGiveStatus2) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--scale 0", "--scale takes a whole number from 1 to 8, not '0'"},
+        {"--scale 9", "--scale takes a whole number from 1 to 8, not '9'"},
+        {"--scale two", "not 'two'"},
+        {"--scale=2x", "not '2x'"},
+        {"--scale", "--scale needs a value"},
+        {"--volume 101", "--volume takes a whole number from 0 to 100, not '101'"},
+        {"--volume -1", "not '-1'"},
+        {"--mute=yes", "--mute takes no value"},
+        {"--fullscreen --window", "--fullscreen and --window exclude each other"},
+        {"--headless --script s --out . --fullscreen", "--fullscreen goes with a window"},
+        {"--headless --script s --out . --record r", "--record goes with a window"},
+        {"--headless --script s --out . --volume 5", "--volume goes with a window"},
+        {"--out .", "--out goes with --headless or --replay"},
+        {"--record game.txt --replay game.txt", "--record would write over the game"},
+        {"--replay missing.txt", "cannot read script 'missing.txt'"},
+        {"--replay game.txt --out nowhere", "output folder 'nowhere' does not exist"},
+        {"--record no/such/folder/r.txt", "cannot record to no/such/folder/r.txt"},
+        {"--replay=", "--replay needs a value"},
+        {"-x", "unknown option '-x'"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        write_file(dir / "game.txt", "wait 1\n");
+        const RunResult run = run_tundo(dir, c.args);
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_NE(run.err.find("tundo"), std::string::npos);
+    }
+}
+
+// A window run with each option, ended by a short replay.
+TEST(Options, GoodOnesStartTheGame) {
+    for (const char* args : {"--fullscreen", "--window --scale 1", "--scale=2 --smooth",
+                             "--volume 0", "--volume=100", "--mute"}) {
+        TempDir dir;
+        write_file(dir / "game.txt", "wait 0.3\n");
+        const RunResult run = run_tundo(dir, std::string(args) + " --replay game.txt");
+        EXPECT_EQ(run.status, 0) << args << ": " << run.err;
+        EXPECT_TRUE(std::filesystem::exists(dir / "tundott.dat")) << args;
+    }
+}
+
+} // namespace

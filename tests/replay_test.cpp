@@ -1,0 +1,95 @@
+// Recorded games, through the real executable: a game played in the window and recorded, the
+// recording played back in the window and headless, all three the very same game.
+#include "run_helpers.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+const std::string window_env = "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ";
+const char* const outputs = "shot final\ntext final\nstate final\n";
+
+std::string tundo() {
+    return std::string("'") + TUNDO_EXE + "'";
+}
+
+// A new game at difficulty 5, its level card, and a turn or two of its first level.
+const char* const game =
+    "start 10:15:30.25\nwait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
+    "press y\nwait 1\npress Space\nwait 1\npress Left\nwait 0.7\npress Up\nwait 0.4\npress Shift\n"
+    "wait 0.3\n";
+
+TEST(Replay, ARecordedGamePlaysTheSameInTheWindowAndHeadless) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "played");
+    std::filesystem::create_directories(dir.path / "replayed");
+    std::filesystem::create_directories(dir.path / "headless");
+    write_file(dir / "game.txt", std::string(game) + outputs);
+
+    // The window plays the game as its keyboard would, and records what it was given.
+    const RunResult played =
+        run_in(dir, window_env + tundo() + " --replay game.txt --record recorded.txt --out played");
+    ASSERT_EQ(played.status, 0) << played.err;
+    const std::string recorded = read_file(dir / "recorded.txt");
+    EXPECT_NE(recorded.find("start 36930.250000000\n"), std::string::npos) << recorded;
+    EXPECT_NE(recorded.find("press Left\n"), std::string::npos);
+    EXPECT_NE(recorded.find("press Shift\n"), std::string::npos);
+
+    write_file(dir / "recorded-out.txt", recorded + outputs);
+    const RunResult replayed =
+        run_in(dir, window_env + tundo() + " --replay recorded-out.txt --out replayed");
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    const RunResult headless =
+        run_in(dir, tundo() + " --headless --script recorded-out.txt --out headless");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+
+    for (const char* file : {"final.fb", "final.txt", "final.json"}) {
+        const std::string original = read_file(dir / (std::string("played/") + file));
+        EXPECT_FALSE(original.empty()) << file;
+        EXPECT_EQ(read_file(dir / (std::string("replayed/") + file)), original) << file;
+        EXPECT_EQ(read_file(dir / (std::string("headless/") + file)), original) << file;
+    }
+    EXPECT_GE(state_number(read_file(dir / "played/final.json"), "turn_count"), 1)
+        << "the snake has turned in the level";
+}
+
+// SDL turns the signal into the window's close event, as the window manager's close button.
+TEST(Replay, ClosingTheWindowLeavesACompletePlayableRecording) {
+    TempDir dir;
+    write_file(dir / "game.txt", std::string(game) + "wait 60\n");
+    const std::string command = "cd '" + dir.path.string() + "' && exec env " + window_env +
+                                tundo() + " --replay game.txt --record recorded.txt";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    kill(child, SIGTERM);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string recorded = read_file(dir / "recorded.txt");
+    EXPECT_NE(recorded.find("press y\n"), std::string::npos) << recorded;
+    EXPECT_TRUE(recorded.ends_with("\n"));
+    EXPECT_EQ(recorded.rfind("wait "), recorded.rfind('\n', recorded.size() - 2) + 1)
+        << "it ends with the wait up to the close";
+    write_file(dir / "recorded-out.txt", recorded + "state final\n");
+    std::filesystem::create_directories(dir.path / "out");
+    const RunResult headless =
+        run_in(dir, tundo() + " --headless --script recorded-out.txt --out out");
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(headless.err.find("before the end of the script"), std::string::npos);
+    const double seconds = state_number(read_file(dir / "out/final.json"), "emulated_ns") / 1e9;
+    EXPECT_GT(seconds, 4);
+    EXPECT_LT(seconds, 8);
+}
+
+} // namespace
