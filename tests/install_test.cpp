@@ -1,0 +1,192 @@
+// Installing puts the game in its usual places under the prefix, and nothing else: the
+// executable, a desktop entry that starts it, its icons and its manual page.
+#include "platform/screen_state.h"
+#include "run_helpers.h"
+
+#include <algorithm>
+#include <map>
+#include <png.h>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const int icon_sizes[] = {64, 128, 256};
+
+std::string icon_file(int size) {
+    const std::string square = std::to_string(size) + "x" + std::to_string(size);
+    return "share/icons/hicolor/" + square + "/apps/tundo.png";
+}
+
+// A fresh install of the build tree into a prefix of its own.
+struct Installed : testing::Test {
+    TempDir dir;
+    fs::path prefix = dir.path / "usr";
+
+    void SetUp() override {
+        const RunResult run =
+            run_in(dir, std::string("'") + TUNDO_CMAKE + "' --install '" + TUNDO_BINARY_DIR +
+                            "' --prefix '" + prefix.string() + "'");
+        ASSERT_EQ(run.status, 0) << run.out << run.err;
+    }
+
+    std::string installed(const std::string& relative) const {
+        return (prefix / relative).string();
+    }
+};
+
+std::map<std::string, std::string> desktop_keys(const std::string& text) {
+    std::map<std::string, std::string> keys;
+    for (const std::string& line : lines_of(text)) {
+        const auto equals = line.find('=');
+        if (equals != std::string::npos) keys[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    return keys;
+}
+
+// The options a manual page lists as tagged paragraphs of its OPTIONS section.
+std::set<std::string> manual_options(std::string page) {
+    for (auto at = page.find("\\-"); at != std::string::npos; at = page.find("\\-", at))
+        page.erase(at, 1);
+    std::set<std::string> options;
+    bool in_options = false;
+    for (const std::string& line : lines_of(page)) {
+        if (line.starts_with(".SH")) in_options = line == ".SH OPTIONS";
+        std::smatch match;
+        if (in_options && std::regex_search(line, match, std::regex(R"(^\.BI? (--[a-z-]+))")))
+            options.insert(match[1]);
+    }
+    return options;
+}
+
+std::set<std::string> help_options(const std::string& help) {
+    std::set<std::string> options;
+    for (const std::string& line : lines_of(help)) {
+        std::smatch match;
+        if (std::regex_search(line, match, std::regex(R"(^  (--[a-z-]+))")))
+            options.insert(match[1]);
+    }
+    return options;
+}
+
+TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlaces) {
+    std::set<std::string> expected = {"bin/tundo", "share/applications/tundo.desktop",
+                                      "share/man/man6/tundo.6"};
+    for (int size : icon_sizes) expected.insert(icon_file(size));
+    std::set<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(prefix))
+        if (!entry.is_directory()) files.insert(fs::relative(entry.path(), prefix).string());
+    EXPECT_EQ(files, expected);
+    EXPECT_NE(fs::status(installed("bin/tundo")).permissions() & fs::perms::owner_exec,
+              fs::perms::none);
+
+    const std::string entry = read_file(installed("share/applications/tundo.desktop"));
+    EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n")) << entry;
+    const auto keys = desktop_keys(entry);
+    const std::map<std::string, std::string> wanted = {
+        {"Type", "Application"},
+        {"Name", "TUNDO"},
+        {"Comment", "Arcade maze game: steer the snake to the window"},
+        {"Exec", "tundo"},
+        {"Icon", "tundo"},
+        {"Terminal", "false"},
+        {"Categories", "Game;ArcadeGame;"}};
+    for (const auto& [key, value] : wanted) {
+        ASSERT_TRUE(keys.contains(key)) << key;
+        EXPECT_EQ(keys.at(key), value) << key;
+    }
+    ASSERT_TRUE(keys.contains("GenericName"));
+    EXPECT_FALSE(keys.at("GenericName").empty());
+    EXPECT_TRUE(fs::exists(prefix / "bin" / keys.at("Exec")));
+    for (int size : icon_sizes)
+        EXPECT_EQ(fs::path(icon_file(size)).stem(), keys.at("Icon")) << size;
+
+    const std::string page = read_file(installed("share/man/man6/tundo.6"));
+    EXPECT_TRUE(std::regex_search(page, std::regex(R"(^\.TH TUNDO 6 )"))) << page.substr(0, 80);
+    TempDir run_dir;
+    const RunResult help = run_in(run_dir, "'" + installed("bin/tundo") + "' --help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    const std::set<std::string> printed = help_options(help.out);
+    EXPECT_FALSE(printed.empty()) << help.out << help.err;
+    EXPECT_EQ(manual_options(page), printed);
+}
+
+struct Rgb8 {
+    png_byte red, green, blue;
+    auto operator<=>(const Rgb8&) const = default;
+};
+
+Rgb8 look(Rgb6 colour) {
+    return {channel8(colour.red), channel8(colour.green), channel8(colour.blue)};
+}
+
+// The PNG's own width and height from its header, and its pixels as decoded by libpng.
+struct Icon {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+    std::vector<Rgb8> pixels;
+};
+
+std::uint32_t big_endian(const std::string& data, std::size_t at) {
+    std::uint32_t value = 0;
+    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | std::uint8_t(data[at + i]);
+    return value;
+}
+
+Icon read_icon(const std::string& path) {
+    const std::string data = read_file(path);
+    Icon icon;
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 ||
+        data.compare(12, 4, "IHDR") != 0) {
+        ADD_FAILURE() << path << " does not start as a PNG";
+        return icon;
+    }
+    icon.width = big_endian(data, 16);
+    icon.height = big_endian(data, 20);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+        image.format = PNG_FORMAT_RGB;
+        icon.pixels.resize(std::size_t(image.width) * image.height);
+        if (png_image_finish_read(&image, nullptr, icon.pixels.data(), 0, nullptr)) return icon;
+    }
+    ADD_FAILURE() << path << ": " << image.message;
+    png_image_free(&image);
+    icon.pixels.clear();
+    return icon;
+}
+
+TEST_F(Installed, IconsAreOneSmallFieldInTheGamesColoursScaledByWholeNumbers) {
+    const Rgb8 black = look({0, 0, 0});
+    const Rgb8 red_box = look({55, 0, 0});
+    const Rgb8 window = look({63, 63, 63});
+    const Rgb8 border = look({63, 21, 21});
+    const Rgb8 snake = look({63, 63, 21});
+    constexpr int field = 32;
+    std::vector<Rgb8> picture;
+    for (int size : icon_sizes) {
+        SCOPED_TRACE(size);
+        const Icon icon = read_icon(installed(icon_file(size)));
+        EXPECT_EQ(icon.width, std::uint32_t(size));
+        EXPECT_EQ(icon.height, std::uint32_t(size));
+        ASSERT_EQ(icon.pixels.size(), std::size_t(size) * size);
+        if (picture.empty())
+            for (int y = 0; y < field; ++y)
+                for (int x = 0; x < field; ++x)
+                    picture.push_back(icon.pixels[y * size / field * size + x * size / field]);
+        int differing = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x)
+                differing += icon.pixels[y * size + x] !=
+                             picture[y * field / size * field + x * field / size];
+        EXPECT_EQ(differing, 0);
+    }
+    const std::set<Rgb8> colours(picture.begin(), picture.end());
+    EXPECT_EQ(colours, (std::set<Rgb8>{black, red_box, window, border, snake}));
+    EXPECT_EQ(picture[0], border);
+    const std::set<Rgb8> top_edge(picture.begin(), picture.begin() + field);
+    EXPECT_EQ(top_edge, (std::set<Rgb8>{border, window, snake})) << "the snake reaches the window";
+}
+
+} // namespace
