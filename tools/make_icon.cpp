@@ -2,6 +2,7 @@
 // game's screen operations, and writes it scaled up to each size asked for.
 // Usage: make_icon DIR SIZE...   writes DIR/SIZExSIZE/tundo.png; each SIZE a multiple of 32
 #include "field/field.h"
+#include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <png.h>
 #include <string>
 #include <vector>
 
@@ -42,55 +42,15 @@ void draw_icon_field() {
     draw_line(16, 9, 16, 0, snake_colour);
 }
 
-// libpng reports errors by longjmp; this function holds no C++ objects across it.
-bool write_indexed(std::FILE* file, int size, const png_byte* rows, const png_color* colours) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_PLTE(png, info, colours, 16);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) png_write_row(png, rows + y * size);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// The icon field scaled by a whole number, each pixel a square of its colour. On failure gives
-// false and says why in `error`.
+// The icon field scaled by a whole number, each pixel a square of its colour.
 bool write_icon(const std::string& path, int size, std::string& error) {
     const int scale = size / icon_size;
     const std::uint8_t* screen = frame_pixels();
-    std::vector<png_byte> rows(std::size_t(size) * size);
+    std::vector<std::uint8_t> pixels(std::size_t(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            rows[std::size_t(y) * size + x] = screen[(y / scale) * screen_width + x / scale];
-    png_color colours[16];
-    const auto& palette = current_palette();
-    for (int i = 0; i < 16; ++i)
-        colours[i] = {channel8(palette[i].red), channel8(palette[i].green),
-                      channel8(palette[i].blue)};
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = std::strerror(errno);
-        return false;
-    }
-    bool written = write_indexed(file, size, rows.data(), colours);
-    if (!written) error = "cannot write the image";
-    if (std::fclose(file) != 0 && written) {
-        written = false;
-        error = std::strerror(errno);
-    }
-    return written;
+            pixels[std::size_t(y) * size + x] = screen[(y / scale) * screen_width + x / scale];
+    return write_indexed_png(path, size, size, pixels.data(), error);
 }
 
 } // namespace
