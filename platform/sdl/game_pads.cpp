@@ -59,7 +59,7 @@ void GamePads::open() {
     for (int i = 0; i < SDL_NumJoysticks(); ++i) open_pad(i);
 }
 
-bool GamePads::handle(const SDL_Event& event) {
+bool GamePads::handle(const SDL_Event& event, bool gives_keys) {
     switch (event.type) {
     case SDL_CONTROLLERDEVICEADDED:
         open_pad(event.cdevice.which);
@@ -68,10 +68,11 @@ bool GamePads::handle(const SDL_Event& event) {
         close_pad(event.cdevice.which);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (std::string key = button_key(event.cbutton.button); !key.empty()) deliver_key(key);
+        if (std::string key = button_key(event.cbutton.button); gives_keys && !key.empty())
+            deliver_key(key);
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        stick_moved(event.caxis);
+        if (gives_keys) stick_moved(event.caxis);
         return true;
     default:
         // SDL numbers its joystick and controller events from SDL_JOYAXISMOTION up to the touch

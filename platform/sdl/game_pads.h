@@ -16,9 +16,10 @@ class GamePads {
 
     // Opens every controller plugged in; SDL has been started with SDL_INIT_GAMECONTROLLER.
     void open();
-    // Acts on a controller's event, a controller plugged in or pulled out included. False for
-    // any other event.
-    bool handle(const SDL_Event& event);
+    // Acts on a controller's event, a controller plugged in or pulled out included; its buttons
+    // and stick give keys only when `gives_keys` (not while a recording plays). False for any
+    // other event.
+    bool handle(const SDL_Event& event, bool gives_keys = true);
     // Closes every controller opened; it is called before SDL is quit.
     void close();
 

@@ -139,6 +139,13 @@ TEST_F(GamePadsTest, LeavesOtherEventsToTheWindow) {
     EXPECT_EQ(keys_read(), std::vector<std::string>{});
 }
 
+TEST_F(GamePadsTest, GiveNoKeysWhileARecordingPlays) {
+    GamePads pads;
+    EXPECT_TRUE(pads.handle(button(SDL_CONTROLLER_BUTTON_A), false));
+    EXPECT_TRUE(pads.handle(button(SDL_CONTROLLER_BUTTON_DPAD_UP), false));
+    EXPECT_EQ(keys_read(), std::vector<std::string>{});
+}
+
 // Hands the pads every event SDL has at hand, as the window reads them.
 void handle_events(GamePads& pads) {
     SDL_Event event;

@@ -7,6 +7,7 @@
 #include "platform/screen_state.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio_out.h"
+#include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
 
 #include <SDL.h>
@@ -92,6 +93,7 @@ class WindowBackend : public Backend {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     KeyEvents keys_;
+    GamePads pads_;
     AudioOut audio_;
     // What the window shows, so that an unchanged screen is not drawn again.
     std::vector<std::uint8_t> shown_pixels_;
@@ -128,6 +130,8 @@ bool WindowBackend::open() {
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
         return false;
     SDL_StartTextInput();
+    // Without controllers the game is still played from the keyboard.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_.open();
     if (options_.volume > 0) audio_.open(emulated_ns());
     origin_ns_ = wall_ns() - emulated_ns();
     return true;
@@ -177,6 +181,7 @@ void WindowBackend::wait_for_events(std::int64_t ns) {
 }
 
 void WindowBackend::handle(const SDL_Event& event) {
+    if (pads_.handle(event, !options_.replay)) return;
     switch (event.type) {
     case SDL_QUIT:
         end_program(0);
@@ -250,6 +255,7 @@ void WindowBackend::show_frame() {
 
 void WindowBackend::release() {
     audio_.close();
+    pads_.close();
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);

@@ -89,6 +89,15 @@ TEST_F(WindowBackendTest, QueuesWhatEachKeyGives) {
     }
 }
 
+TEST_F(WindowBackendTest, QueuesAGamePadsButton) {
+    SDL_Event button{};
+    button.type = SDL_CONTROLLERBUTTONDOWN;
+    button.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    button.cbutton.state = SDL_PRESSED;
+    SDL_PushEvent(&button);
+    EXPECT_EQ(keys_read(), std::vector<std::string>{"\r"});
+}
+
 TEST_F(WindowBackendTest, ShiftAloneEndsAWaitForAKey) {
     push_key_down(SDLK_LSHIFT);
     const std::int64_t start = emulated_ns();
