@@ -9,9 +9,14 @@ tundo_packages=(
     libgtest-dev libbenchmark-dev
 )
 
+# What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
+tundo_fuzz_packages=(clang libclang-rt-14-dev)
+
+# Installs the packages named, or the game's own when none are.
 install_missing_packages() {
-    local missing=() package
-    for package in "${tundo_packages[@]}"; do
+    local wanted=("$@") missing=() package
+    [ ${#wanted[@]} -eq 0 ] && wanted=("${tundo_packages[@]}")
+    for package in "${wanted[@]}"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done

@@ -4,7 +4,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 
 namespace {
 
@@ -12,9 +11,7 @@ constexpr std::size_t longest_line = 1000;
 
 } // namespace
 
-std::optional<std::vector<std::string>> read_data_lines(const std::string& path, std::size_t most) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
+std::vector<std::string> read_data_lines(std::istream& in, std::size_t most) {
     std::vector<std::string> lines;
     std::string line;
     bool in_line = false;
@@ -45,6 +42,9 @@ std::optional<double> read_number_line(std::string_view line) {
     double value = 0;
     const char* end = text.data() + text.size();
     const auto [at, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc{} || at != end || !std::isfinite(value)) return std::nullopt;
+    // The files hold single-precision numbers: a value beyond that range would be kept as
+    // infinity and written back as text that no longer reads as a number.
+    if (error != std::errc{} || at != end || !std::isfinite(static_cast<float>(value)))
+        return std::nullopt;
     return value;
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <optional>
 
@@ -67,11 +68,9 @@ void add_line(std::string& text, const std::string& line) {
 
 } // namespace
 
-std::vector<SavedGame> read_saved_games() {
+std::vector<SavedGame> read_saved_games(std::istream& in) {
     std::vector<SavedGame> games;
-    std::optional<std::vector<std::string>> file = read_data_lines(saved_games_file, longest_file);
-    if (!file) return games;
-    LineReader lines(std::move(*file));
+    LineReader lines(read_data_lines(in, longest_file));
     const std::optional<int> count = whole_number(lines.number());
     if (!count) return games;
     const int wanted = std::min(*count, most_saved_games);
@@ -81,6 +80,11 @@ std::vector<SavedGame> read_saved_games() {
         games.push_back(std::move(*game));
     }
     return games;
+}
+
+std::vector<SavedGame> read_saved_games() {
+    std::ifstream in(saved_games_file, std::ios::binary);
+    return read_saved_games(in);
 }
 
 std::string saved_games_text(const std::vector<SavedGame>& games) {

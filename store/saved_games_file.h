@@ -1,6 +1,7 @@
 // The records of "tundo44.fil" in memory, and the file read and rewritten whole.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@ struct SavedGame {
 // The records of the file that can be read whole, in order, at most ten. A missing, short or
 // damaged file gives the records before the damage, or none.
 std::vector<SavedGame> read_saved_games();
+// The same from the file's text.
+std::vector<SavedGame> read_saved_games(std::istream& in);
 // The file's text: the count line, then each record, every line ended by CR LF.
 std::string saved_games_text(const std::vector<SavedGame>& games);
 // Writes the file anew, whole or not at all. When it cannot be written the old file stays as

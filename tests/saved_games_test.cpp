@@ -532,6 +532,8 @@ std::vector<DamagedCase> damaged_files() {
         {"PlayerCountThree", lines_joined(with_line(3, 2, 2, " 3 "), " 3 "), 1},
         {"PlayerCountZero", lines_joined(with_line(3, 1, 2, " 0 "), " 3 "), 0},
         {"TextWhereANumberBelongs", lines_joined(with_line(3, 3, 9, "twelve"), " 3 "), 2},
+        // Kept, it would be written back as INF, and the next reading would lose the record.
+        {"NumberBeyondSingles", lines_joined(with_line(3, 2, 7, " 1E+39 "), " 3 "), 1},
         {"SoundNotANumber", lines_joined(with_line(2, 2, 33, ""), " 2 "), 1},
         {"AVeryLongNumberLine", lines_joined(with_line(2, 2, 5, std::string(5000, '7')), " 2 "), 1},
         {"LoneLineFeeds", lines_joined(old_games(2), " 2 ", "\n"), 2},

@@ -60,7 +60,7 @@ TEST(SoundQueue, LongTunesWaitUntilTheQueueHasRoom) {
     const std::pair<std::string_view, int> cases[] = {{lost_tune, 2}, {purple_tune, 9}};
     for (auto [tune, must_sound] : cases) {
         RecordedSound sound;
-        const std::int64_t took = time_of([&] { play_music(tune); });
+        const std::int64_t took = time_of([tune = tune] { play_music(tune); });
         // It returns as the note that makes room finishes: about 0.27 s for nine notes of 12 units.
         EXPECT_GE(took, std::int64_t(must_sound * 12 * unit_ns)) << tune;
         EXPECT_LT(took, std::int64_t(must_sound * 12 * unit_ns) + 2'000'000) << tune;

@@ -265,8 +265,9 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{"SixteenAskedAgain", {"ABCDEFGHIJKLMNOP", "Ann"}, "Ann"},
                     NameCase{"CommaAskedAgain", {"\"Ann, Lee\"", "Ann Lee"}, "Ann Lee"},
                     NameCase{"QuoteAskedAgain", {"Ann\"s", "Anns"}, "Anns"},
-                    NameCase{"BlanksDropped", {"  Lee  "}, "Lee"}, NameCase{"Empty", {""}, ""},
-                    NameCase{"OneCharacter", {"Z"}, "Z"}),
+                    NameCase{"BlanksDropped", {"  Lee  "}, "Lee"},
+                    NameCase{"QuotedBlanksAskedAgain", {"\" Lee \"", "\"Lee\""}, "Lee"},
+                    NameCase{"Empty", {""}, ""}, NameCase{"OneCharacter", {"Z"}, "Z"}),
     [](const testing::TestParamInfo<NameCase>& info) { return info.param.label; });
 
 TEST_F(TopTen, AOneCharacterNameIsStoredButNotShown) {
@@ -363,6 +364,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NameTooLong", ann_lines + "ABCDEFGHIJKLMNOP\r\n 5 \r\n 1 \r\n", {ann}},
         DamagedCase{"NameWithAComma", ann_lines + "Ann, Lee\r\n 5 \r\n 1 \r\n", {ann}},
         DamagedCase{"QuotedNameWithAComma", ann_lines + "\"Ann, Lee\"\r\n 5 \r\n 1 \r\n", {ann}},
+        DamagedCase{"QuotedNameWithABlankAtItsEnd",
+                    ann_lines + "\"Lee \"\r\n 5 \r\n 1 \r\n" + bob_lines,
+                    {ann}},
         DamagedCase{"NoLineEnds", "Ann 12500 14 Bob 900 3", {}},
         DamagedCase{"LastLineWithoutItsEnd", "Ann\r\n 12500 \r\n 14 ", {ann}},
         DamagedCase{"CarriageReturnsOnly", "Ann\r 12500 \r 14 \rBob\r 900 \r 3 \r", {ann, bob}},

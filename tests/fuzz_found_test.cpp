@@ -1,0 +1,63 @@
+// The inputs with which the fuzz targets of fuzz/ found a fault (each is in fuzz/corpus/ too), fed
+// to the reader the target calls: the file is read as far as it is valid, and what was read,
+// written back, reads again as the same.
+#include "store/saved_games_file.h"
+#include "store/top_ten_board.h"
+
+#include <array>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+
+struct FoundInput {
+    const char* name;
+    std::string text;
+    std::size_t readable; // places or records
+};
+
+std::size_t places_with_a_name(const std::array<TopTenEntry, top_ten_places>& board) {
+    std::size_t places = 0;
+    while (places < board.size() && !board[places].name.empty()) ++places;
+    return places;
+}
+
+TEST(FoundByFuzzing, ScoreboardsReadBackAsTheyWereRead) {
+    const FoundInput found[] = {
+        // Kept, the blank would be written without the quotes and dropped at the next reading.
+        {"QuotedNameWithABlank", "\" \r2\r3", 0},
+    };
+    for (const FoundInput& f : found) {
+        std::istringstream file(f.text);
+        std::array<TopTenEntry, top_ten_places> board;
+        read_top_ten(file, board);
+        EXPECT_EQ(places_with_a_name(board), f.readable) << f.name;
+        std::istringstream written(top_ten_text(board));
+        std::array<TopTenEntry, top_ten_places> again;
+        read_top_ten(written, again);
+        for (std::size_t place = 0; place < board.size(); ++place)
+            EXPECT_EQ(again[place].name, board[place].name) << f.name;
+        EXPECT_EQ(top_ten_text(again), top_ten_text(board)) << f.name;
+    }
+}
+
+TEST(FoundByFuzzing, SavedGamesReadBackAsTheyWereRead) {
+    const FoundInput found[] = {
+        // A field of 4e51 would be kept as infinity, written as INF and lose the record.
+        {"NumberBeyondSinglePrecision",
+         "4\n\r1\n2\n4\r4\n1\n2\n4e51\n1\n1\n1\r1\n1\n1\r1\n1\n1\r1\n1\n1\r"
+         "1\n1\n1\n1\r1\n1\n1\n1\n1\n1\r1\n1\n1",
+         0},
+    };
+    for (const FoundInput& f : found) {
+        std::istringstream file(f.text);
+        const std::vector<SavedGame> games = read_saved_games(file);
+        EXPECT_EQ(games.size(), f.readable) << f.name;
+        std::istringstream written(saved_games_text(games));
+        const std::vector<SavedGame> again = read_saved_games(written);
+        EXPECT_EQ(again.size(), games.size()) << f.name;
+        EXPECT_EQ(saved_games_text(again), saved_games_text(games)) << f.name;
+    }
+}
+
+} // namespace
