@@ -1,0 +1,35 @@
+// Runs a program as a child process in a given folder, with some environment variables set,
+// and keeps each line of its standard output with the wall time it came at and the CPU time the
+// child had used by then; and, once it has ended, its exit status and peak memory.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct ChildLine {
+    std::string text;
+    std::int64_t wall_ns; // steady clock
+    double cpu_seconds;   // user and system, all threads
+};
+
+struct ChildRun {
+    int status = -1;         // the exit status; -1 when it could not start or did not exit
+    double peak_rss_mib = 0; // the largest resident set size it had
+    std::vector<ChildLine> lines;
+};
+
+// The standard error is the caller's. Each of `env` is NAME=VALUE and replaces NAME.
+ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                   const std::filesystem::path& dir);
+
+// A new empty folder under the temporary folder, removed with all it holds at the end; its
+// path is empty when it could not be made.
+struct ScratchFolder {
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::filesystem::path path;
+};

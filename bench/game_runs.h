@@ -1,0 +1,32 @@
+// Measuring runs of the real game, headless or replayed in the window. Each script marks its
+// measured stretch with state lines "mark0", "mark1", ... from its start to its end, one every
+// `mark_every` seconds (the stretch is a whole number of them); a run gives the wall time, the
+// emulated time and the CPU time at each mark.
+#pragma once
+
+#include "bench/child_run.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The title screen's menu, waited at with no key pressed.
+std::string title_script(int seconds, int mark_every);
+// Level 1 of a new game, an arrow pressed every tenth of a second so that the snake keeps
+// moving wherever it can; the levels lost to the clock start again.
+std::string level_play_script(int seconds, int mark_every);
+
+struct Mark {
+    std::int64_t wall_ns;
+    std::int64_t emulated_ns;
+    double cpu_seconds;
+};
+
+struct GameRun {
+    ChildRun child;
+    std::vector<Mark> marks; // empty unless the run ended well with every mark
+};
+
+// Plays the script with `tundo --headless`, or with `tundo --replay` in the window when
+// `window_env` is given (its NAME=VALUE entries added to the environment), in a scratch folder.
+GameRun run_game(const std::string& script, const std::vector<std::string>* window_env);
