@@ -7,35 +7,9 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/result_prompts.h"
-#include "store/top_ten.h"
+#include "play/score_offer.h"
 
 namespace {
-
-void show_player_heading() {
-    set_text_pos(2, 36);
-    print_text("PLAYER");
-    print_line(number_text(state.current_player));
-}
-
-// Each rise of the score is offered to the board once: the same score never makes two entries.
-void offer_score_to_top_ten() {
-    Single& mark = state.top_ten_mark[index_of(state.current_player)];
-    if (!(player().score > mark)) return;
-    state.top_ten_probe = 1;
-    offer_top_ten();
-    state.top_ten_probe = 0;
-    if (state.top_ten_place < 11) {
-        clear_screen();
-        show_player_heading();
-        set_text_color(14);
-        set_text_pos(5, 25);
-        print_line("Your current score places you");
-        set_text_pos(6, 25);
-        print_line(" on the Top Ten Scoreboard.");
-        offer_top_ten();
-    }
-    mark = player().score;
-}
 
 void ask_to_play_again() {
     set_text_pos(28, 23);
@@ -70,7 +44,7 @@ void game_over() {
     print_text("Final Level:");
     print_line(number_text(player().level));
 
-    offer_score_to_top_ten();
+    offer_score_to_top_ten(true);
     set_text_color(12);
     empty_keyboard();
     if (state.PlayerTable[1].lives + state.PlayerTable[2].lives > 0) {

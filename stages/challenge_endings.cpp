@@ -7,33 +7,11 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level.h"
+#include "play/score_offer.h"
 #include "stages/challenge_parts.h"
 #include "store/saved_games.h"
-#include "store/top_ten.h"
 
 #include <string>
-
-namespace {
-
-void offer_score_to_top_ten() {
-    state.top_ten_probe = 1;
-    offer_top_ten();
-    state.top_ten_probe = 0;
-    if (state.top_ten_place < 11) {
-        set_text_pos(2, 36);
-        print_text("PLAYER");
-        print_line(number_text(state.current_player));
-        set_text_color(14);
-        set_text_pos(5, 25);
-        print_line("Your current score places you");
-        set_text_pos(6, 25);
-        print_line(" on the Top Ten Scoreboard.");
-        offer_top_ten();
-    }
-    state.top_ten_mark[index_of(state.current_player)] = player().score;
-}
-
-} // namespace
 
 void challenge_won() {
     set_text_pos(27, 27);
@@ -76,9 +54,7 @@ void end_of_section() {
     save_game_dialog();
     clear_screen();
     // A player who declines to save is not offered the board either.
-    if (player().score > state.top_ten_mark[index_of(state.current_player)] &&
-        state.status_flag != 2)
-        offer_score_to_top_ten();
+    if (state.status_flag != 2) offer_score_to_top_ten(false);
 
     set_text_pos(27, 16);
     print_text("Would you like to continue your game?   (Y or N)");
