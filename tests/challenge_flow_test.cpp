@@ -36,13 +36,11 @@ TEST_P(ContinueAfterTheStage, DecidesWhetherTheLevelIsPlayed) {
     TempDir dir;
     write_file(dir / "tundo44.fil", saved_at_level_ten());
     // Load the game; the banner; the stage runs out of time; no save; the answer.
-    write_file(dir / "script.txt",
-               std::string("wait 2\npress a\nwait 0.5\npress b\nwait 0.5\npress p\nwait 1\n"
-                           "text banner\nwait 4\ntext stage\nstate stage\nwait 30\npress n\n"
-                           "wait 1\ntext question\npress ") +
-                   answer.key + "\nwait 1\ntext after\nstate after\n");
-    const RunResult run =
-        run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+    const RunResult run = run_game_script(
+        dir, std::string("wait 2\npress a\nwait 0.5\npress b\nwait 0.5\npress p\nwait 1\n"
+                         "text banner\nwait 4\ntext stage\nstate stage\nwait 30\npress n\n"
+                         "wait 1\ntext question\npress ") +
+                 answer.key + "\nwait 1\ntext after\nstate after\n");
     ASSERT_EQ(run.status, 0) << run.err;
 
     EXPECT_EQ(text_row(dir, "banner", 10).substr(31, 16), "CHALLENGE  STAGE");

@@ -9,8 +9,7 @@
 namespace {
 
 RunResult play_game(const TempDir& dir, const std::string& script) {
-    write_file(dir / "script.txt", "wait 2\n" + script);
-    return run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+    return run_game_script(dir, "wait 2\n" + script);
 }
 
 TEST(GameFlow, PracticeIsOneLevelOfTwoMinutesAndThenTheMenu) {

@@ -220,9 +220,8 @@ TEST_F(Instructions, ThePromptKeepsTheCallersScreenAndItsColours) {
 // The real program: the utility menu's instructions choice shows page 1.
 TEST(InstructionsScenario, TheUtilityMenuOpensThePages) {
     TempDir dir;
-    write_file(dir / "script.txt", "wait 1\npress D\nwait 1\npress C\nwait 1\ntext page\n");
     const RunResult run =
-        run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+        run_game_script(dir, "wait 1\npress D\nwait 1\npress C\nwait 1\ntext page\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(text_row(dir, "page", 2).substr(30, 18), "TUNDO INSTRUCTIONS");
     EXPECT_EQ(text_row(dir, "page", 5).substr(2, 7), "OBJECT:");

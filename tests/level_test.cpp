@@ -12,9 +12,7 @@ namespace {
 
 RunResult play(const TempDir& dir, const std::string& setup, const std::string& script) {
     write_file(dir / "setup.txt", setup);
-    write_file(dir / "script.txt", script);
-    return run_in(dir,
-                  std::string("'") + TUNDO_LEVEL_EXE + "' --headless --script script.txt --out .");
+    return run_script_with(TUNDO_LEVEL_EXE, dir, script);
 }
 
 // Under the launch bar, 3 s after the level card.

@@ -259,9 +259,7 @@ TEST_F(MainMenuDeathTest, TheQuitChoiceEndsTheProgram) {
 // The real program, headless: the title after start-up, and the quit choice ending the run.
 TEST(MainMenuScenario, TheProgramShowsTheTitleAndEndsOnQuit) {
     TempDir dir;
-    write_file(dir / "script.txt", "wait 1\ntext title\npress E\nwait 1\ntext after\n");
-    const RunResult run =
-        run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+    const RunResult run = run_game_script(dir, "wait 1\ntext title\npress E\nwait 1\ntext after\n");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, "title\n");
     EXPECT_NE(run.err.find("the program ended"), std::string::npos) << run.err;

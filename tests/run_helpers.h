@@ -49,10 +49,19 @@ inline RunResult run_in(const TempDir& dir, const std::string& command) {
 }
 
 // Runs the demo program headless on a script, its outputs in the folder itself.
-inline RunResult run_demo_script(const TempDir& dir, const std::string& script) {
+inline RunResult run_script_with(const char* executable, const TempDir& dir,
+                                 const std::string& script) {
     write_file(dir / "script.txt", script);
-    return run_in(dir,
-                  std::string("'") + TUNDO_DEMO_EXE + "' --headless --script script.txt --out .");
+    return run_in(dir, std::string("'") + executable + "' --headless --script script.txt --out .");
+}
+
+inline RunResult run_demo_script(const TempDir& dir, const std::string& script) {
+    return run_script_with(TUNDO_DEMO_EXE, dir, script);
+}
+
+// The game itself, headless, the same way.
+inline RunResult run_game_script(const TempDir& dir, const std::string& script) {
+    return run_script_with(TUNDO_EXE, dir, script);
 }
 
 inline std::vector<std::string> lines_of(const std::string& text) {

@@ -15,8 +15,7 @@ std::string empty_top_ten() {
 }
 
 RunResult start_game(const TempDir& dir, const std::string& script = "wait 2\ntext title\n") {
-    write_file(dir / "script.txt", script);
-    return run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+    return run_game_script(dir, script);
 }
 
 TEST(StartUp, TheFirstStartCreatesBothFilesEmptyAndShowsTheTitle) {

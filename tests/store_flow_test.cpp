@@ -6,8 +6,7 @@
 namespace {
 
 RunResult run_tundo(const TempDir& dir, const std::string& script) {
-    write_file(dir / "script.txt", "wait 2\n" + script);
-    return run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script script.txt --out .");
+    return run_game_script(dir, "wait 2\n" + script);
 }
 
 TEST(StoreFlow, TheUtilityMenuShowsTheBoard) {
@@ -25,11 +24,10 @@ TEST(StoreFlow, AGameSavedWithAHeartIsContinuedFromTheMenu) {
     // then go on playing, which leaves the level to be played again.
     write_file(dir / "setup.txt",
                "level 7\nhearts 1\nscore 10500\ndifficulty 5\nscore_weight 4.5\n");
-    write_file(dir / "script.txt",
-               "wait 3.5\npress h\nwait 0.3\npress 3\nwait 0.3\npress y\nwait 0.5\npress a\n"
-               "wait 0.3\ntype Dark run\npress Enter\nwait 0.5\npress y\nwait 0.5\n");
-    const RunResult saved = run_in(dir, std::string("'") + TUNDO_LEVEL_EXE +
-                                            "' --headless --script script.txt --out .");
+    const RunResult saved = run_script_with(
+        TUNDO_LEVEL_EXE, dir,
+        "wait 3.5\npress h\nwait 0.3\npress 3\nwait 0.3\npress y\nwait 0.5\npress a\n"
+        "wait 0.3\ntype Dark run\npress Enter\nwait 0.5\npress y\nwait 0.5\n");
     EXPECT_EQ(saved.status, 0) << saved.err;
     EXPECT_NE(saved.out.find("returned"), std::string::npos);
     const std::vector<std::string> file = lines_of(read_file(dir / "tundo44.fil"));
