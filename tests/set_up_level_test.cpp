@@ -1,23 +1,15 @@
 #include "field/set_up_level.h"
 #include "game/state.h"
-#include "platform/headless/text_grid.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "scripted_keys.h"
 #include "stages/challenge_stage.h"
+#include "text_cells.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
-#include <sstream>
 
 namespace {
-
-std::string text_row(int row) {
-    std::istringstream lines(read_text_grid());
-    std::string line;
-    for (int r = 1; r <= row; ++r) std::getline(lines, line);
-    return line;
-}
 
 void player_at(double level, int difficulty, double streak = 0, double time_scale = 1) {
     state = GameState{};
