@@ -66,16 +66,22 @@ StopEnd heart_menu(LevelRun&) {
         shorten_hearts_text(row);
         row.time_protected = 1;
     } else if (state.key == "3") {
-        // The game is saved with the heart already spent; a no gives it back.
+        // The game is saved with the heart already spent; a no, or a save that could not be
+        // written, gives it back. After a failed save the level goes on where it stood.
         spend_heart(row);
+        const Sprite level_screen = capture_block(0, 0, screen_width - 1, screen_height - 1);
         clear_panel();
         set_text_pos(27, 15);
         print_text("Are you sure you want to save your game? (Y or N)");
         save_game_dialog();
-        if (state.status_flag == 2) {
+        if (state.status_flag != 0) {
             row.hearts += 1;
             row.hearts_used -= 1;
-        } else {
+        }
+        if (state.status_flag == 1) {
+            clear_screen();
+            stamp_block(0, 0, level_screen);
+        } else if (state.status_flag == 0) {
             set_text_pos(27, 16);
             print_line("Would you like to continue your game?  (Y or N);");
             wait_key(0);

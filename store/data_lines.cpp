@@ -30,6 +30,18 @@ std::vector<std::string> read_data_lines(std::istream& in, std::size_t most) {
     return lines;
 }
 
+bool only_blanks_left(std::istream& in) {
+    for (char c; in.get(c);)
+        if (c != ' ' && c != '\r' && c != '\n') return false;
+    return true;
+}
+
+bool only_blanks_left(const std::vector<std::string>& lines, std::size_t first, std::istream& in) {
+    for (std::size_t n = first; n < lines.size(); ++n)
+        if (lines[n].find_first_not_of(' ') != std::string::npos) return false;
+    return only_blanks_left(in);
+}
+
 std::optional<double> read_number_line(std::string_view line) {
     const std::optional<std::string> item = read_item(line);
     if (!item || item->empty()) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -18,19 +19,23 @@ std::string empty_top_ten() {
     return lines;
 }
 
-// Opens the file for reading and closes it. Only a file that is not there is made: one that is
-// there but cannot be read is never written over.
+// Opens the file for reading and closes it. Only a file that is not there is made, and only
+// while it is still not there once the other copies of the game have had their turn: one that
+// is there, readable or not, is never written over.
 void ensure(const char* path, const char* temp_path, const std::string& empty_contents) {
     if (std::FILE* file = std::fopen(path, "rb")) {
         std::fclose(file);
         return;
     }
-    const bool missing = errno == ENOENT;
-    std::string reason = std::strerror(errno);
-    if (missing && write_whole_file(path, temp_path, empty_contents, reason)) return;
-    std::fprintf(stderr, "tundo: cannot %s %s: %s\n", missing ? "create" : "read", path,
-                 reason.c_str());
-    end_program(1);
+    if (errno != ENOENT) {
+        std::fprintf(stderr, "tundo: cannot read %s: %s\n", path, std::strerror(errno));
+        end_program(1);
+    }
+    const std::optional<std::string> failure =
+        rewrite_data_file(path, temp_path, [&](std::istream& now, bool&) {
+            return now ? std::nullopt : std::optional(empty_contents);
+        });
+    if (failure) end_program(1);
 }
 
 } // namespace

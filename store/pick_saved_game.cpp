@@ -7,7 +7,10 @@
 #include "platform/screen.h"
 #include "store/saved_games_file.h"
 #include "store/saved_games_screen.h"
+#include "store/write_failure.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,8 +86,20 @@ Pass ask_to_delete(std::vector<SavedGame>& games, int highlight) {
         state.status_flag = back_to_menu;
         return Pass::ended;
     }
-    games.erase(games.begin() + (highlight - 1));
-    write_saved_games(games);
+    // Another copy of the game may have changed the file since it was listed: the game is found
+    // again by its contents, and when it is gone already there is nothing to delete.
+    const SavedGame& chosen = games[highlight - 1];
+    const std::optional<std::string> failure = change_saved_games([&](std::vector<SavedGame>& now) {
+        const auto found = std::find(now.begin(), now.end(), chosen);
+        if (found == now.end()) return false;
+        now.erase(found);
+        return true;
+    });
+    if (failure) {
+        set_text_pos(29, 15);
+        print_text(std::string(52, ' '));
+        show_write_failure(29, 15, 65, "Could not delete the game", *failure);
+    }
     clear_screen();
     return Pass::again;
 }

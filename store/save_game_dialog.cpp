@@ -6,11 +6,19 @@
 #include "platform/screen.h"
 #include "store/saved_games_file.h"
 #include "store/saved_games_screen.h"
+#include "store/write_failure.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
+
+// How the dialog ends, as status_flag tells the caller.
+constexpr int saved = 0;
+constexpr int not_saved = 1;
+constexpr int declined = 2;
 
 void draw_choice() {
     print_at(22, 21, "Select an option below:");
@@ -58,39 +66,85 @@ std::string entered_description() {
     return read_text_input("", true).substr(0, longest_description);
 }
 
-} // namespace
+// The new game goes into the records as the file holds them by now, at the place chosen on the
+// list shown: before the game shown at the slot, or in its stead when ten were shown; at the end
+// when the slot was past the list. Another copy of the game may have changed the file since it
+// was listed, so the game shown at the slot is found again by its contents, and no game is ever
+// replaced but the one chosen. Gives the failure, if any, in a few words.
+std::optional<std::string> store(const std::vector<SavedGame>& shown, int slot,
+                                 const SavedGame& game) {
+    const bool replace = int(shown.size()) >= most_saved_games;
+    const SavedGame* chosen = slot <= int(shown.size()) ? &shown[slot - 1] : nullptr;
+    bool no_room = false;
+    const std::optional<std::string> failure =
+        change_saved_games([&](std::vector<SavedGame>& games) {
+            auto place = games.end();
+            if (chosen) {
+                place = std::find(games.begin(), games.end(), *chosen);
+                if (place != games.end() && replace) {
+                    *place = game;
+                    return true;
+                }
+                if (place == games.end())
+                    place = games.begin() + std::min(std::size_t(slot - 1), games.size());
+            }
+            no_room = int(games.size()) >= most_saved_games;
+            if (!no_room) games.insert(place, game);
+            return !no_room;
+        });
+    if (no_room) return "ten games are saved already";
+    return failure;
+}
 
 // With fewer than ten games the new one goes in at its slot and the rest move down; with ten
-// it takes the slot's place. A file that cannot be written is reported and the game goes on
-// as saved, so the player is not held at a question that cannot be answered otherwise.
+// it takes the slot's place.
+std::optional<std::string> save_once() {
+    clear_screen();
+    draw_saved_games_frame();
+    const std::vector<SavedGame> games = read_saved_games();
+    for (int i = 1; i <= int(games.size()); ++i) print_saved_game(games, i, false);
+    if (int(games.size()) >= most_saved_games)
+        print_at(21, 21, "You cannot save more than 10 games.");
+    const int slot = chosen_slot(games);
+    return store(games, slot, current_game(entered_description()));
+}
+
+// The failure in the lower box, then the question whether to try again.
+bool try_again(const std::string& reason) {
+    set_text_color(14);
+    for (int row = 21; row <= 25; ++row) print_at(row, 20, std::string(43, ' '));
+    const int row = show_write_failure(21, 21, 39, "Could not save the game", reason);
+    print_at(row, 21, "Would you like to try again?  (Y or N)");
+    for (;;) {
+        read_key();
+        if (state.key == "y" || state.key == "Y") return true;
+        if (state.key == "n" || state.key == "N") return false;
+    }
+}
+
+} // namespace
+
+// A save that cannot be written is never passed over as done: the player sees why, and saves
+// again or goes back without it.
 void save_game_dialog() {
     set_text_color(14);
-    state.status_flag = 0;
+    state.status_flag = saved;
     for (;;) {
         read_key();
         if (state.key == "y" || state.key == "Y") break;
         if (state.key == "n" || state.key == "N") {
-            state.status_flag = 2;
+            state.status_flag = declined;
             return;
         }
     }
-
-    clear_screen();
-    draw_saved_games_frame();
-    std::vector<SavedGame> games = read_saved_games();
-    for (int i = 1; i <= int(games.size()); ++i) print_saved_game(games, i, false);
-    const bool full = int(games.size()) >= most_saved_games;
-    if (full) print_at(21, 21, "You cannot save more than 10 games.");
-
-    const int slot = chosen_slot(games);
-    SavedGame game = current_game(entered_description());
-    if (full)
-        games[slot - 1] = std::move(game);
-    else
-        games.insert(games.begin() + (slot - 1), std::move(game));
-    write_saved_games(games);
-
+    while (const std::optional<std::string> failure = save_once()) {
+        if (!try_again(*failure)) {
+            set_text_color(14);
+            state.status_flag = not_saved;
+            return;
+        }
+    }
     clear_screen();
     set_text_color(14);
-    state.status_flag = 0;
+    state.status_flag = saved;
 }

@@ -8,14 +8,13 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
-#include <iostream>
 #include <optional>
 
 namespace {
 
 constexpr std::size_t longest_file = 1 + most_saved_games * (3 + 2 * player_fields);
 
-// The lines of the file, taken one at a time; a line that is not a number ends the reading.
+// The lines of the file, taken one at a time.
 class LineReader {
   public:
     explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
@@ -29,6 +28,11 @@ class LineReader {
         if (!line) return std::nullopt;
         return read_number_line(*line);
     }
+    std::size_t left() const { return lines_.size() - next_; }
+    bool only_blanks_from(std::size_t first, std::istream& rest) const {
+        return only_blanks_left(lines_, first, rest);
+    }
+    std::size_t next() const { return next_; }
 
   private:
     std::vector<std::string> lines_;
@@ -41,24 +45,30 @@ std::optional<int> whole_number(std::optional<double> value) {
     return int(*value);
 }
 
-std::optional<SavedGame> read_record(LineReader& lines) {
-    SavedGame game;
+// How a record read: whole, or with a value that is no number or out of range and so passed
+// over, or where its length is lost (no valid player count, lines missing) and so the end.
+enum class Record { read, passed_over, ended };
+
+Record read_record(LineReader& lines, SavedGame& game, bool& damaged) {
     const std::optional<std::string> description = lines.text();
-    if (!description) return std::nullopt;
+    if (!description) return Record::ended;
     // The game never writes a longer one; a longer line is cut as the entry would cut it.
     game.description = description->substr(0, longest_description);
+    if (description->size() > game.description.size()) damaged = true;
     const std::optional<int> players = whole_number(lines.number());
-    if (players != 1 && players != 2) return std::nullopt;
+    if (players != 1 && players != 2) return Record::ended;
     game.players = *players;
+    const std::size_t numbers = std::size_t(player_fields * game.players) + 1;
+    if (lines.left() < numbers) return Record::ended;
+    bool whole = true;
     for (int n = 0; n < player_fields * game.players; ++n) {
         const std::optional<double> value = lines.number();
-        if (!value) return std::nullopt;
-        game.fields.push_back(*value);
+        whole = whole && value;
+        game.fields.push_back(value.value_or(0));
     }
     const std::optional<double> sound_on = lines.number();
-    if (!sound_on) return std::nullopt;
-    game.sound_on = *sound_on;
-    return game;
+    game.sound_on = sound_on.value_or(0);
+    return whole && sound_on ? Record::read : Record::passed_over;
 }
 
 void add_line(std::string& text, const std::string& line) {
@@ -68,23 +78,31 @@ void add_line(std::string& text, const std::string& line) {
 
 } // namespace
 
-std::vector<SavedGame> read_saved_games(std::istream& in) {
+std::vector<SavedGame> read_saved_games(std::istream& in, bool& damaged) {
     std::vector<SavedGame> games;
     LineReader lines(read_data_lines(in, longest_file));
     const std::optional<int> count = whole_number(lines.number());
-    if (!count) return games;
-    const int wanted = std::min(*count, most_saved_games);
-    while (int(games.size()) < wanted) {
-        std::optional<SavedGame> game = read_record(lines);
-        if (!game) break;
-        games.push_back(std::move(*game));
+    if (!count) {
+        // A file of blanks alone holds nothing to lose.
+        damaged = !lines.only_blanks_from(0, in);
+        return games;
     }
+    damaged = *count < 0 || *count > most_saved_games;
+    for (int n = 0; n < std::min(*count, most_saved_games); ++n) {
+        SavedGame game;
+        const Record record = read_record(lines, game, damaged);
+        if (record == Record::read) games.push_back(std::move(game));
+        if (record != Record::read) damaged = true;
+        if (record == Record::ended) return games;
+    }
+    if (!lines.only_blanks_from(lines.next(), in)) damaged = true;
     return games;
 }
 
 std::vector<SavedGame> read_saved_games() {
     std::ifstream in(saved_games_file, std::ios::binary);
-    return read_saved_games(in);
+    bool damaged = false;
+    return read_saved_games(in, damaged);
 }
 
 std::string saved_games_text(const std::vector<SavedGame>& games) {
@@ -99,10 +117,13 @@ std::string saved_games_text(const std::vector<SavedGame>& games) {
     return text;
 }
 
-void write_saved_games(const std::vector<SavedGame>& games) {
-    std::string error;
-    if (!write_whole_file(saved_games_file, saved_games_temp_file, saved_games_text(games), error))
-        std::cerr << "tundo: cannot write " << saved_games_file << ": " << error << std::endl;
+std::optional<std::string> change_saved_games(const SavedGamesChange& change) {
+    return rewrite_data_file(saved_games_file, saved_games_temp_file,
+                             [&](std::istream& now, bool& damaged) -> std::optional<std::string> {
+                                 std::vector<SavedGame> games = read_saved_games(now, damaged);
+                                 if (!change(games)) return std::nullopt;
+                                 return saved_games_text(games);
+                             });
 }
 
 SavedGame current_game(const std::string& description) {

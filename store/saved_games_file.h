@@ -1,7 +1,9 @@
 // The records of "tundo44.fil" in memory, and the file read and rewritten whole.
 #pragma once
 
+#include <functional>
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,18 +17,27 @@ struct SavedGame {
     int players = 1;
     std::vector<double> fields;
     double sound_on = 0;
+
+    bool operator==(const SavedGame&) const = default;
 };
 
-// The records of the file that can be read whole, in order, at most ten. A missing, short or
-// damaged file gives the records before the damage, or none.
+// The records of the file's text that can be read whole, in order, at most ten. A record with
+// all its lines but a value that is no number, or out of range, is passed over and the records
+// after it are still read; where a record's length is lost (a count or player count that is
+// not one, lines missing) the reading ends. `damaged` tells whether a rewrite from these records
+// would lose anything of the file: a record passed over or cut short, a description cut, a
+// count that does not match, lines after the last record.
+std::vector<SavedGame> read_saved_games(std::istream& in, bool& damaged);
+// The records of the file in the folder, for showing.
 std::vector<SavedGame> read_saved_games();
-// The same from the file's text.
-std::vector<SavedGame> read_saved_games(std::istream& in);
 // The file's text: the count line, then each record, every line ended by CR LF.
 std::string saved_games_text(const std::vector<SavedGame>& games);
-// Writes the file anew, whole or not at all. When it cannot be written the old file stays as
-// it was, the reason goes to standard error as one line, and the game goes on.
-void write_saved_games(const std::vector<SavedGame>& games);
+
+// The records as the file now holds them, changed and written back whole as one locked
+// read-modify-write (rewrite_data_file); a change that gives false leaves the file as it is.
+// Nothing when done, else the reason in a few words.
+using SavedGamesChange = std::function<bool(std::vector<SavedGame>& games)>;
+std::optional<std::string> change_saved_games(const SavedGamesChange& change);
 
 // The running game as a record, and a record put into the running game.
 SavedGame current_game(const std::string& description);

@@ -6,8 +6,11 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "store/top_ten_board.h"
+#include "store/write_failure.h"
 
+#include <algorithm>
 #include <array>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -77,6 +80,25 @@ std::span<TopTenEntry, top_ten_places> board_of(Slots& slots) {
     return std::span(slots).first<top_ten_places>();
 }
 
+// The newcomer is placed again on the board as the file holds it by then: another copy of the
+// game may have entered a score since this board was read.
+void enter(const TopTenEntry& newcomer) {
+    const std::optional<std::string> failure =
+        change_top_ten([&](std::array<TopTenEntry, top_ten_places>& board) {
+            Slots slots;
+            std::copy(board.begin(), board.end(), slots.begin());
+            slots.back() = newcomer;
+            place_newcomer(slots);
+            std::copy_n(slots.begin(), top_ten_places, board.begin());
+        });
+    if (!failure) return;
+    const int last = show_write_failure(entry_row, 22, 58, "Could not save your score", *failure);
+    for (int row = entry_row; row <= last; ++row) {
+        set_text_pos(row, 22);
+        print_text(std::string(59, ' '));
+    }
+}
+
 Slots read_slots() {
     Slots slots;
     read_top_ten(board_of(slots));
@@ -109,7 +131,7 @@ void offer_top_ten() {
     set_text_pos(place + first_place_row - 1, name_column);
     print_line(slots[place - 1].name);
     set_text_color(14);
-    write_top_ten(board_of(slots));
+    enter(slots[place - 1]);
 }
 
 void view_top_ten() {
@@ -118,8 +140,11 @@ void view_top_ten() {
     continue_prompt();
 }
 
+// Shown under the utility menu's question.
 void clear_top_ten() {
-    std::array<TopTenEntry, top_ten_places> board;
-    board.fill({" ", 0, 0});
-    write_top_ten(board);
+    const std::optional<std::string> failure =
+        change_top_ten([](std::array<TopTenEntry, top_ten_places>& board) {
+            board.fill({" ", 0, 0});
+        });
+    if (failure) show_write_failure(28, 14, 66, "Could not erase the Top Ten", *failure);
 }

@@ -4,7 +4,10 @@
 
 #include "game/single.h"
 
+#include <array>
+#include <functional>
 #include <istream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,14 +26,17 @@ struct TopTenEntry {
 // blank at either end that they would drop.
 bool storable_top_ten_name(std::string_view name);
 
-// The places of the file as far as they are valid; a missing, unreadable or damaged place and
-// every place after it are empty (no name, score 0, level 0).
+// The places of the file's text. A place that is not there or cannot be read is empty (no
+// name, score 0, level 0), and the places after it are read all the same. True when the file
+// was damaged: a place could not be read, the last one was cut short, or something follows the
+// tenth, so that a rewrite would lose some of it.
+bool read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board);
+// The same of the file in the folder, for showing.
 void read_top_ten(std::span<TopTenEntry, top_ten_places> board);
-// The same from the file's text.
-void read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board);
 // The file's text: each place's name, score and level, every line ended by CR LF.
 std::string top_ten_text(std::span<const TopTenEntry, top_ten_places> board);
 
-// Rewrites the file whole with the ten places. A board that cannot be written leaves the old
-// file as it was and says why in one line on standard error.
-void write_top_ten(std::span<const TopTenEntry, top_ten_places> board);
+// The board as the file now holds it, changed and written back whole as one locked
+// read-modify-write (rewrite_data_file). Nothing when done, else the reason in a few words.
+using TopTenChange = std::function<void(std::array<TopTenEntry, top_ten_places>& board)>;
+std::optional<std::string> change_top_ten(const TopTenChange& change);

@@ -6,7 +6,6 @@
 #include "platform/line_item.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <fstream>
 #include <optional>
 #include <vector>
@@ -14,9 +13,9 @@
 namespace {
 
 constexpr std::size_t lines_per_place = 3;
+constexpr std::size_t lines_of_board = top_ten_places * lines_per_place;
 
 std::optional<TopTenEntry> read_place(const std::vector<std::string>& lines, std::size_t first) {
-    if (lines.size() < first + lines_per_place) return std::nullopt;
     const std::optional<std::string> name = read_item(lines[first]);
     if (!name || !storable_top_ten_name(*name)) return std::nullopt;
     const std::optional<double> score = read_number_line(lines[first + 1]);
@@ -35,14 +34,21 @@ bool storable_top_ten_name(std::string_view name) {
            });
 }
 
-void read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board) {
-    const std::vector<std::string> lines = read_data_lines(in, top_ten_places * lines_per_place);
+// Every place has its own three lines, so a place that cannot be read costs no other place.
+bool read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board) {
+    const std::vector<std::string> lines = read_data_lines(in, lines_of_board);
     std::fill(board.begin(), board.end(), TopTenEntry{});
-    for (std::size_t place = 0; place < board.size(); ++place) {
+    bool damaged = lines.size() % lines_per_place != 0;
+    for (std::size_t place = 0; (place + 1) * lines_per_place <= lines.size(); ++place) {
         const std::optional<TopTenEntry> entry = read_place(lines, place * lines_per_place);
-        if (!entry) break;
-        board[place] = *entry;
+        if (entry)
+            board[place] = *entry;
+        else
+            damaged = true;
     }
+    // A file of blanks alone holds nothing to lose.
+    if (only_blanks_left(lines, 0, in)) return false;
+    return damaged || !only_blanks_left(in);
 }
 
 void read_top_ten(std::span<TopTenEntry, top_ten_places> board) {
@@ -58,8 +64,12 @@ std::string top_ten_text(std::span<const TopTenEntry, top_ten_places> board) {
     return text;
 }
 
-void write_top_ten(std::span<const TopTenEntry, top_ten_places> board) {
-    std::string error;
-    if (!write_whole_file(top_ten_file, top_ten_temp_file, top_ten_text(board), error))
-        std::fprintf(stderr, "tundo: cannot write %s: %s\n", top_ten_file, error.c_str());
+std::optional<std::string> change_top_ten(const TopTenChange& change) {
+    return rewrite_data_file(top_ten_file, top_ten_temp_file,
+                             [&](std::istream& now, bool& damaged) {
+                                 std::array<TopTenEntry, top_ten_places> board;
+                                 damaged = read_top_ten(now, board);
+                                 change(board);
+                                 return std::optional(top_ten_text(board));
+                             });
 }

@@ -160,6 +160,36 @@ TEST_F(ChallengeStage, AWinSavedIsOfferedToTheTopTen) {
     EXPECT_EQ(player().lives, 10);
 }
 
+// A save that cannot be written says so; left untried, the game goes on as after a yes, with
+// the board's offer and the question whether to go on, and nothing was saved.
+TEST_F(ChallengeStage, ASaveThatFailsIsShownAndTheSectionGoesOn) {
+    ensure_data_files();
+    const std::string old_games = read_file(saved_games_file);
+    std::filesystem::create_directory(saved_games_temp_file);
+    set_up(green_invasion, 5);
+    std::string failed;
+    std::string placed;
+    std::vector<Press> presses =
+        concat(win_at(8500 * ms), {{15 * seconds, "Y"}, {16 * seconds, "a"}});
+    presses = concat(presses, ScriptedKeys::typed(17 * seconds, "Green run\r"));
+    presses.push_back({18 * seconds, "", [&] { failed = text_row(21) + text_row(22); }});
+    presses.push_back({18 * seconds + 100 * ms, "x"});
+    presses.push_back({18 * seconds + 600 * ms, "n"});
+    presses.push_back({20 * seconds, "", [&] { placed = text_row(6); }});
+    presses = concat(presses, ScriptedKeys::typed(20 * seconds, "Ann\r"));
+    presses.push_back({22 * seconds, "y"});
+    testing::internal::CaptureStderr();
+    ScriptedKeys keys(presses);
+    run_challenge_stage();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(failed.substr(20, 24) + failed.substr(100, 22),
+              "Could not save the game:a folder is in the way");
+    EXPECT_EQ(read_file(saved_games_file), old_games);
+    EXPECT_EQ(placed.substr(24, 27), " on the Top Ten Scoreboard.");
+    EXPECT_EQ(state.top_ten_mark[1], 5400);
+    EXPECT_EQ(player().lives, 10) << "the game goes on";
+}
+
 TEST_F(ChallengeStage, ReachingTheRowUnderTheWindowSidewaysDoesNotWin) {
     set_up(9);
     ScriptedKeys keys(
@@ -227,9 +257,14 @@ TEST_F(ChallengeStage, OnlyPurpleJumpsAndOnlyOrangeCuts) {
         SCOPED_TRACE(c.colour);
         set_up(multi_function_boxes);
         double x = 0, y = 0;
-        Single tail_end = 0;
+        double tail_end_before = 0;
+        double tail_end = 0;
         ScriptedKeys keys(
-            concat({{rest, "", [&] { set_pixel(state.snake_x, state.snake_y - 1, c.colour); }},
+            concat({{rest, "",
+                     [&] {
+                         set_pixel(state.snake_x, state.snake_y - 1, c.colour);
+                         tail_end_before = state.tail_end;
+                     }},
                     {rest + 100 * ms, "z"},
                     {rest + 101 * ms, "",
                      [&] {
@@ -240,7 +275,16 @@ TEST_F(ChallengeStage, OnlyPurpleJumpsAndOnlyOrangeCuts) {
                    concat(trapped_at(rest + 200 * ms), answers_after_loss(rest + 700 * ms, "y"))));
         run_challenge_stage();
         EXPECT_EQ(x != 320 || y != 374, c.jumps);
-        EXPECT_EQ(tail_end > 300, c.cuts) << "a cut moves the erase pointer 100 slots or more";
+        // The cut's length is drawn from the generator, which the stage's field reseeded from
+        // the clock; the erase pointer may wrap past the ring's end.
+        const double ring = state.tail_length;
+        const double moved = std::fmod(tail_end - tail_end_before + ring, ring);
+        if (c.cuts) {
+            EXPECT_GE(moved, 100) << "a cut moves the erase pointer 100 to 799 slots";
+            EXPECT_LE(moved, 799) << "a cut moves the erase pointer 100 to 799 slots";
+        } else {
+            EXPECT_LT(moved, 100) << "only the snake's own steps move it";
+        }
     }
 }
 

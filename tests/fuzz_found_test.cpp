@@ -1,6 +1,6 @@
 // The inputs with which the fuzz targets of fuzz/ found a fault (each is in fuzz/corpus/ too), fed
-// to the reader the target calls: the file is read as far as it is valid, and what was read,
-// written back, reads again as the same.
+// to the reader the target calls: the file is read as far as it is valid and found damaged, and
+// what was read, written back, reads again as the same and whole.
 #include "store/saved_games_file.h"
 #include "store/top_ten_board.h"
 
@@ -30,11 +30,11 @@ TEST(FoundByFuzzing, ScoreboardsReadBackAsTheyWereRead) {
     for (const FoundInput& f : found) {
         std::istringstream file(f.text);
         std::array<TopTenEntry, top_ten_places> board;
-        read_top_ten(file, board);
+        EXPECT_TRUE(read_top_ten(file, board)) << f.name;
         EXPECT_EQ(places_with_a_name(board), f.readable) << f.name;
         std::istringstream written(top_ten_text(board));
         std::array<TopTenEntry, top_ten_places> again;
-        read_top_ten(written, again);
+        EXPECT_FALSE(read_top_ten(written, again)) << f.name;
         for (std::size_t place = 0; place < board.size(); ++place)
             EXPECT_EQ(again[place].name, board[place].name) << f.name;
         EXPECT_EQ(top_ten_text(again), top_ten_text(board)) << f.name;
@@ -51,10 +51,13 @@ TEST(FoundByFuzzing, SavedGamesReadBackAsTheyWereRead) {
     };
     for (const FoundInput& f : found) {
         std::istringstream file(f.text);
-        const std::vector<SavedGame> games = read_saved_games(file);
+        bool damaged = false;
+        const std::vector<SavedGame> games = read_saved_games(file, damaged);
+        EXPECT_TRUE(damaged) << f.name;
         EXPECT_EQ(games.size(), f.readable) << f.name;
         std::istringstream written(saved_games_text(games));
-        const std::vector<SavedGame> again = read_saved_games(written);
+        const std::vector<SavedGame> again = read_saved_games(written, damaged);
+        EXPECT_FALSE(damaged) << f.name;
         EXPECT_EQ(again.size(), games.size()) << f.name;
         EXPECT_EQ(saved_games_text(again), saved_games_text(games)) << f.name;
     }

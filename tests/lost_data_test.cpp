@@ -2,6 +2,7 @@
 // headless through the launcher) is killed with SIGKILL at many moments of an operation, or
 // given a full disk at every size its file could reach, and each time the data file must be
 // the old file or the new one, whole, and read back by the game as those entries.
+#include "child_process.h"
 #include "run_helpers.h"
 #include "store/data_files.h"
 #include "store/data_lines.h"
@@ -119,8 +120,11 @@ void PrintTo(const Operation& operation, std::ostream* out) {
     *out << operation.name;
 }
 
+// After a write that failed, the key after it ends the message and the next answers the
+// question that follows; after a write that worked, they go to the game, which is done by then.
 const std::string saving = "wait 0.2\npress 3\nwait 0.3\npress y\nwait 0.5\n";
-const std::string described = "wait 0.3\ntype Bravo\npress Enter\nwait 0.5\npress y\nwait 0.5\n";
+const std::string described =
+    "wait 0.3\ntype Bravo\npress Enter\nwait 0.5\npress y\nwait 0.5\npress n\nwait 0.5\n";
 
 const Operation operations[] = {
     {.name = "SaveAsANewGame",
@@ -147,7 +151,8 @@ const Operation operations[] = {
      .temp_file = saved_games_temp_file,
      .old_content = saved_games_of(3),
      .script = "wait 0.2\npress b\nwait 0.5\npress Down\nwait 0.2\npress d\nwait 0.3\npress y\n"
-               "wait 0.5\npress r\nwait 0.5\npress c\nwait 0.5\n",
+               "wait 0.5\npress r\nwait 0.5\npress c\nwait 0.5\npress r\nwait 0.5\npress c\n"
+               "wait 0.5\n",
      .read_back = saved_games_read,
      .added = "",
      .removed = "Game 2|"},
@@ -157,7 +162,7 @@ const Operation operations[] = {
      .temp_file = top_ten_temp_file,
      .old_content = old_board,
      .script = "wait 0.2\npress Shift\nwait 0.2\ntype Newcomer\npress Enter\nwait 0.5\npress y\n"
-               "wait 0.5\n",
+               "wait 0.5\npress y\nwait 0.5\n",
      .read_back = top_ten_read,
      .added = "\nNewcomer|12500|14\n",
      .removed = "\nJo|"},
@@ -170,17 +175,6 @@ std::string other_file(const Operation& operation) {
 
 std::string other_content(const Operation& operation) {
     return operation.data_file == std::string(top_ten_file) ? saved_games_of(2) : old_board;
-}
-
-// Reads the pipe until `until` has come, or to its end when that is empty.
-void read_pipe(int fd, std::string& text, std::string_view until = {}) {
-    char buffer[4096];
-    while (until.empty() || text.find(until) == std::string::npos) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        text.append(buffer, std::size_t(n));
-    }
 }
 
 // Longer than any file here, so that a new file written over it without truncating it shows.
@@ -226,14 +220,35 @@ class TempFileWatch {
 };
 
 // What befalls a run: a SIGKILL, timed from the start of the operation or from the moment the
-// game opens its temporary file, or a limit on the size of every file it writes, past which a
-// write fails with EFBIG rather than stopping the program.
+// game opens its temporary file, or given at a moment the harness tells (held at its start,
+// before the operation, or once the operation has returned); or a limit on the size of every
+// file it writes, past which a write fails with EFBIG, or, with `dies_at_limit`, the kernel
+// kills the program there with SIGXFSZ.
 struct Fault {
     enum class From { operation, temp_file };
+    enum class Moment { timed, held_at_the_start, once_returned };
     std::optional<Micros> kill_after = {};
     From from = From::operation;
+    Moment moment = Moment::timed;
     std::optional<rlim_t> file_limit = {};
+    bool dies_at_limit = false;
 };
+
+// What the trace of a failure says of the fault.
+std::string told(const Fault& fault) {
+    std::ostringstream text;
+    if (fault.moment == Fault::Moment::held_at_the_start)
+        text << "killed while held before the operation";
+    else if (fault.moment == Fault::Moment::once_returned)
+        text << "killed once the operation had returned";
+    else if (fault.dies_at_limit)
+        text << "killed by the kernel at a write past " << *fault.file_limit << " bytes";
+    else
+        text << "killed " << fault.kill_after->count() << " us after the "
+             << (fault.from == Fault::From::operation ? "start of the operation"
+                                                      : "opening of the temporary file");
+    return text.str();
+}
 
 struct HarnessRun {
     int status = -1; // as waitpid gives it
@@ -272,58 +287,44 @@ class Harness {
 
     // One run of the operation, whose start the harness says.
     HarnessRun run(const Fault& fault = {}) {
-        int out[2];
-        int err[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) return {.err = "no pipe"};
-        if (::pipe2(err, O_CLOEXEC) != 0) return {.err = "no pipe"};
-        const std::string exe = TUNDO_STORE_EXE;
-        const std::string script = dir_ / "script.txt";
-        const std::string folder = dir_.path.string();
-        const char* argv[] = {exe.c_str(), "--headless",       "--script", script.c_str(),
-                              "--out",     quiet_out_.c_str(), nullptr};
-        TempFileWatch watch(folder, operation_.temp_file);
-        // Other workers run at the same time: the child makes only calls that are safe there.
-        const pid_t child = ::fork();
-        if (child < 0) {
-            for (int fd : {out[0], out[1], err[0], err[1]}) ::close(fd);
-            return {.err = "no fork"};
-        }
-        if (child == 0) {
-            ::dup2(out[1], STDOUT_FILENO);
-            ::dup2(err[1], STDERR_FILENO);
-            const int nothing = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-            ::dup2(nothing, STDIN_FILENO);
-            if (fault.file_limit) {
-                ::signal(SIGXFSZ, SIG_IGN);
+        TempFileWatch watch(dir_.path.string(), operation_.temp_file);
+        ChildProcess child(
+            {TUNDO_STORE_EXE, "--headless", "--script", dir_ / "script.txt", "--out", quiet_out_},
+            dir_.path.string(), [&fault] {
+                if (!fault.file_limit) return;
+                ::signal(SIGXFSZ, fault.dies_at_limit ? SIG_DFL : SIG_IGN);
                 const rlimit limit{*fault.file_limit, *fault.file_limit};
                 ::setrlimit(RLIMIT_FSIZE, &limit);
-            }
-            if (::chdir(folder.c_str()) == 0) ::execv(exe.c_str(), const_cast<char**>(argv));
-            _exit(127);
-        }
-        ::close(out[1]);
-        ::close(err[1]);
+                const rlimit no_core{0, 0};
+                ::setrlimit(RLIMIT_CORE, &no_core);
+            });
+        if (!child.started()) return {.err = "no child"};
+        // The harness goes on from its start at once, unless it is to be held there.
+        if (fault.moment != Fault::Moment::held_at_the_start) child.release_input();
         HarnessRun result{};
-        read_pipe(out[0], result.out, "ready\n");
+        child.read_until("ready\n");
         const Clock::time_point start = Clock::now();
-        if (fault.kill_after) {
+        if (fault.moment == Fault::Moment::held_at_the_start) {
+            child.kill(SIGKILL);
+        } else if (fault.moment == Fault::Moment::once_returned) {
+            child.read_until("returned\n");
+            child.kill(SIGKILL);
+        } else if (fault.kill_after) {
             Clock::time_point from = start;
             if (fault.from == Fault::From::temp_file) {
                 watch.wait_for(IN_OPEN);
                 from = Clock::now();
             }
             std::this_thread::sleep_until(from + *fault.kill_after);
-            ::kill(child, SIGKILL);
+            child.kill(SIGKILL);
         } else if (!fault.file_limit && watch.wait_for(IN_OPEN)) {
             const Clock::time_point opened = Clock::now();
             if (watch.wait_for(IN_MOVED_FROM))
                 result.write_took = std::chrono::duration_cast<Micros>(Clock::now() - opened);
         }
-        read_pipe(out[0], result.out);
-        read_pipe(err[0], result.err);
-        ::close(out[0]);
-        ::close(err[0]);
-        ::waitpid(child, &result.status, 0);
+        result.status = child.wait();
+        result.out = child.out();
+        result.err = child.err();
         result.took = std::chrono::duration_cast<Micros>(Clock::now() - start);
         return result;
     }
@@ -441,10 +442,7 @@ class LostData : public testing::TestWithParam<Operation> {
 // kill finds a temporary file from an earlier crash, which the operation must write over.
 Landing LostData::kill_at(Harness& harness, const Fault& kill, bool stale_temp) const {
     SCOPED_TRACE(testing::Message()
-                 << "killed " << kill.kill_after->count() << " us after the "
-                 << (kill.from == Fault::From::operation ? "start of the operation"
-                                                         : "opening of the temporary file")
-                 << (stale_temp ? ", a stale temporary file there" : ""));
+                 << told(kill) << (stale_temp ? ", a stale temporary file there" : ""));
     harness.reset(stale_temp);
     const std::string other = harness.other();
     const HarnessRun killed = harness.run(kill);
@@ -456,7 +454,7 @@ Landing LostData::kill_at(Harness& harness, const Fault& kill, bool stale_temp) 
     }
     EXPECT_EQ(harness.read_back(), versions_[old_left ? 0 : 1].entries);
     EXPECT_EQ(harness.other(), other);
-    const bool run_over = !(WIFSIGNALED(killed.status) && WTERMSIG(killed.status) == SIGKILL);
+    const bool run_over = !WIFSIGNALED(killed.status);
     const bool temp_left = harness.temp_exists();
     const std::string temp = temp_left ? read_file(harness.temp_path()) : "";
     Landing landing = Landing::before;
@@ -505,10 +503,27 @@ std::ostream& operator<<(std::ostream& out, const Tally& tally) {
                << " with the run over)";
 }
 
+// Every byte count near the ends, where the first and the last write fall, and a dense sample
+// between, up to a few bytes past the new file's size.
+std::vector<rlim_t> file_limits(std::size_t size) {
+    constexpr std::size_t near = 48;
+    constexpr std::size_t between = 48;
+    std::vector<rlim_t> limits;
+    for (std::size_t n = 0; n <= size + 4; ++n)
+        if (n <= near || n + near >= size || n % std::max<std::size_t>(1, size / between) == 0)
+            limits.push_back(n);
+    return limits;
+}
+
 // Kills spread evenly over the operation and past the end of the run, and as many again, timed
-// from the moment the game opens its temporary file, over its write and past it.
+// from the moment the game opens its temporary file, over its write and past it. Where those
+// land depends on how fast the machine is at the time, so the landings are only counted; kills
+// at moments that do not depend on it make sure that some land before the write (the harness
+// held at its start), during it (the kernel's kill at a write past a size limit, at every size
+// the new file passes through) and after it (once the operation has returned).
 TEST_P(LostData, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
     constexpr int spread = 100;
+    constexpr int held = 4;
     const Micros operation_step = operation_time_ * 6 / 5 / spread;
     const Micros write_step = write_time_ * 3 / 2 / spread;
     std::vector<Landing> over_operation(spread + 1);
@@ -522,16 +537,40 @@ TEST_P(LostData, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
                 kill_at(harness, {.kill_after = write_step * n, .from = Fault::From::temp_file},
                         n % 2 == 0);
     });
+    std::vector<rlim_t> limits = file_limits(new_bytes().size());
+    std::erase_if(limits, [&](rlim_t limit) { return limit >= new_bytes().size(); });
+    std::vector<Landing> at_moments(2 * held + limits.size());
+    on_workers(int(at_moments.size()), [&](Harness& harness, int i) {
+        Fault fault;
+        if (i < held)
+            fault.moment = Fault::Moment::held_at_the_start;
+        else if (i < 2 * held)
+            fault.moment = Fault::Moment::once_returned;
+        else
+            fault = {.file_limit = limits[i - 2 * held], .dies_at_limit = true};
+        const Landing landing = at_moments[i] = kill_at(harness, fault, i % 2 == 1);
+        if (i < held)
+            EXPECT_EQ(landing, Landing::before) << told(fault);
+        else if (i < 2 * held)
+            EXPECT_EQ(landing, Landing::after_killed) << told(fault);
+        else
+            EXPECT_TRUE(landing == Landing::temp_empty || landing == Landing::temp_partial)
+                << told(fault);
+    });
     if (HasFailure()) return;
 
     std::vector<Landing> landings = over_operation;
     landings.insert(landings.end(), over_write.begin(), over_write.end());
+    landings.insert(landings.end(), at_moments.begin(), at_moments.end());
     const Tally all(landings);
     std::cout << "[ kills    ] " << GetParam().name << ": " << landings.size() << " kills, " << all
               << ";\n    " << over_operation.size() << " over the operation of "
               << operation_time_.count() << " us to the end of the run: " << Tally(over_operation)
               << ";\n    " << over_write.size() << " over a write of " << write_time_.count()
-              << " us from the opening of the temporary file: " << Tally(over_write) << std::endl;
+              << " us from the opening of the temporary file: " << Tally(over_write) << ";\n    "
+              << at_moments.size() << " at set moments (" << held << " held at the start, " << held
+              << " once returned, " << limits.size()
+              << " by the kernel at a size limit): " << Tally(at_moments) << std::endl;
     RecordProperty("kills", int(landings.size()));
     RecordProperty("before", all[Landing::before]);
     RecordProperty("during", all.during());
@@ -539,18 +578,6 @@ TEST_P(LostData, AKillAtAnyMomentLeavesTheOldFileOrTheNewOneWhole) {
     EXPECT_GT(all[Landing::before], 0);
     EXPECT_GT(all.during(), 0) << "no kill landed while the file was being written";
     EXPECT_GT(all.after(), 0);
-}
-
-// Every byte count near the ends, where the first and the last write fall, and a dense sample
-// between, up to a few bytes past the new file's size.
-std::vector<rlim_t> file_limits(std::size_t size) {
-    constexpr std::size_t near = 48;
-    constexpr std::size_t between = 48;
-    std::vector<rlim_t> limits;
-    for (std::size_t n = 0; n <= size + 4; ++n)
-        if (n <= near || n + near >= size || n % std::max<std::size_t>(1, size / between) == 0)
-            limits.push_back(n);
-    return limits;
 }
 
 TEST_P(LostData, AFullDiskLeavesTheOldFileAndTheGameGoesOn) {

@@ -114,6 +114,12 @@ std::vector<Step> typed(const std::string& text) {
     return steps;
 }
 
+std::vector<std::string> screen_rows() {
+    std::vector<std::string> rows;
+    for (int row = 1; row <= text_rows; ++row) rows.push_back(text_row(row));
+    return rows;
+}
+
 std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -486,7 +492,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnEmptyList,
 struct DamagedCase {
     const char* name;
     std::string content;
-    int readable; // old games 1 to this many
+    std::vector<int> readable; // the old games read, by number
+    bool damaged;              // so kept aside before the rewrite
 };
 
 void PrintTo(const DamagedCase& c, std::ostream* out) {
@@ -520,50 +527,79 @@ std::vector<DamagedCase> damaged_files() {
     std::string binary;
     for (int i = 0; i < 600; ++i) binary += char((i * 37 + 11) % 256);
     return {
-        {"Empty", "", 0},
-        {"StartUpZero", "0\r\n", 0},
-        {"CountNotANumber", lines_joined(old_games(2), "two"), 0},
-        {"CountBelowZero", lines_joined(old_games(2), " -1 "), 0},
-        {"CountNotWhole", lines_joined(old_games(2), " 1.5 "), 0},
-        {"CountAboveTenReadsTen", lines_joined(old_games(12), " 12 "), 10},
-        {"CountLowerThanTheRecords", lines_joined(old_games(3), " 2 "), 2},
-        {"CountHigherThanTheRecords", lines_joined(old_games(2), " 5 "), 2},
-        {"LastRecordCutShort", truncated, 2},
-        {"PlayerCountThree", lines_joined(with_line(3, 2, 2, " 3 "), " 3 "), 1},
-        {"PlayerCountZero", lines_joined(with_line(3, 1, 2, " 0 "), " 3 "), 0},
-        {"TextWhereANumberBelongs", lines_joined(with_line(3, 3, 9, "twelve"), " 3 "), 2},
+        {"Empty", "", {}, false},
+        {"StartUpZero", "0\r\n", {}, false},
+        {"BlankLinesOnly", "\r\n \r\n", {}, false},
+        {"CountNotANumber", lines_joined(old_games(2), "two"), {}, true},
+        {"CountBelowZero", lines_joined(old_games(2), " -1 "), {}, true},
+        {"CountNotWhole", lines_joined(old_games(2), " 1.5 "), {}, true},
+        {"CountAboveTenReadsTen",
+         lines_joined(old_games(12), " 12 "),
+         {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         true},
+        {"CountLowerThanTheRecords", lines_joined(old_games(3), " 2 "), {1, 2}, true},
+        {"CountHigherThanTheRecords", lines_joined(old_games(2), " 5 "), {1, 2}, true},
+        {"LastRecordCutShort", truncated, {1, 2}, true},
+        // A record's length follows from its player count: without one, the reading ends.
+        {"PlayerCountThree", lines_joined(with_line(3, 2, 2, " 3 "), " 3 "), {1}, true},
+        {"PlayerCountZero", lines_joined(with_line(3, 1, 2, " 0 "), " 3 "), {}, true},
+        {"TextWhereANumberBelongs", lines_joined(with_line(3, 2, 9, "abc"), " 3 "), {1, 3}, true},
+        {"TextInTheLastRecord", lines_joined(with_line(3, 3, 9, "twelve"), " 3 "), {1, 2}, true},
         // Kept, it would be written back as INF, and the next reading would lose the record.
-        {"NumberBeyondSingles", lines_joined(with_line(3, 2, 7, " 1E+39 "), " 3 "), 1},
-        {"SoundNotANumber", lines_joined(with_line(2, 2, 33, ""), " 2 "), 1},
-        {"AVeryLongNumberLine", lines_joined(with_line(2, 2, 5, std::string(5000, '7')), " 2 "), 1},
-        {"LoneLineFeeds", lines_joined(old_games(2), " 2 ", "\n"), 2},
-        {"LoneCarriageReturns", lines_joined(old_games(2), " 2 ", "\r"), 2},
-        {"NoLineEnds", " 2 Game 1 1 1 0 0", 0},
-        {"Binary", binary, 0},
+        {"NumberBeyondSingles", lines_joined(with_line(3, 2, 7, " 1E+39 "), " 3 "), {1, 3}, true},
+        {"SoundNotANumber", lines_joined(with_line(3, 2, 33, ""), " 3 "), {1, 3}, true},
+        {"AVeryLongNumberLine",
+         lines_joined(with_line(2, 1, 5, std::string(5000, '7')), " 2 "),
+         {2},
+         true},
+        {"ADescriptionTooLong",
+         lines_joined(with_line(2, 2, 1, std::string(41, 'd')), " 2 "),
+         {1, 2},
+         true},
+        {"BlankLinesAfterTheLastRecord",
+         lines_joined(old_games(2), " 2 ") + "\r\n  \r\n",
+         {1, 2},
+         false},
+        {"LoneLineFeeds", lines_joined(old_games(2), " 2 ", "\n"), {1, 2}, false},
+        {"LoneCarriageReturns", lines_joined(old_games(2), " 2 ", "\r"), {1, 2}, false},
+        {"NoLineEnds", " 2 Game 1 1 1 0 0", {}, true},
+        {"Binary", binary, {}, true},
     };
 }
 
 class ADamagedFile : public SavedGames, public testing::WithParamInterface<DamagedCase> {};
 
-// Read without a crash as far as it is valid; a save then keeps every record that was read.
-TEST_P(ADamagedFile, IsReadAsFarAsItIsValidAndARewriteKeepsWhatWasRead) {
+// Read without a crash as far as it is valid; a save then keeps every record that was read,
+// and the bytes of a damaged file are kept beside it first.
+TEST_P(ADamagedFile, KeepsEveryRecordThatCanBeReadAndTheDamagedBytes) {
     const DamagedCase& c = GetParam();
     write_file("tundo44.fil", c.content);
     const std::vector<SavedGame> games = read_saved_games();
-    ASSERT_EQ(int(games.size()), c.readable);
-    for (int i = 1; i <= c.readable; ++i)
-        EXPECT_EQ(games[i - 1].description, "Game " + std::to_string(i));
+    ASSERT_EQ(games.size(), c.readable.size());
+    for (std::size_t i = 0; i < games.size(); ++i) EXPECT_EQ(games[i].fields[0], c.readable[i]);
 
-    const bool full = c.readable == 10;
+    const bool full = games.size() == 10;
+    testing::internal::CaptureStderr();
     run_with(std::vector<Step>{{"y"}, {full ? "b" : "a"}} + std::vector<Step>(full ? 1 : 0, {"x"}) +
                  typed("Dark run"),
              save_game_dialog);
-    std::vector<std::vector<std::string>> wanted = old_games(c.readable);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::vector<std::vector<std::string>> wanted;
+    for (int i : c.readable) wanted.push_back(old_game(i));
+    if (std::string(c.name) == "ADescriptionTooLong") wanted[1][0] = std::string(40, 'd');
     if (full)
         wanted[0] = dark_run_record;
     else
         wanted.push_back(dark_run_record);
     EXPECT_EQ(saved_file(), games_file(wanted));
+    EXPECT_EQ(std::filesystem::exists("tundo44.fil.damaged"), c.damaged);
+    if (c.damaged) {
+        EXPECT_EQ(read_file("tundo44.fil.damaged"), c.content);
+        EXPECT_EQ(said, "tundo: tundo44.fil could not be read whole; its bytes are kept in "
+                        "tundo44.fil.damaged\n");
+    } else {
+        EXPECT_EQ(said, "");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ADamagedFile, testing::ValuesIn(damaged_files()),
@@ -588,6 +624,11 @@ struct UnwritableCase {
     const char* name;
     void (*routine)();
     std::vector<Step> keys;
+    int row; // of the message on the screen, at column `column`
+    int column;
+    std::string message;
+    int press_row; // of "Press any key."
+    int status_flag;
 };
 
 void PrintTo(const UnwritableCase& c, std::ostream* out) {
@@ -597,26 +638,76 @@ void PrintTo(const UnwritableCase& c, std::ostream* out) {
 class AFileThatCannotBeWritten : public SavedGames,
                                  public testing::WithParamInterface<UnwritableCase> {};
 
-TEST_P(AFileThatCannotBeWritten, StaysAsItWasAndTheGameGoesOn) {
+// The old file stays, the player is told why in red and the wait is for a key, and the game
+// goes on: a save can be tried again or left, a delete goes back to the list.
+TEST_P(AFileThatCannotBeWritten, StaysAsItWasAndThePlayerIsToldWhy) {
+    const UnwritableCase& c = GetParam();
     write_file("tundo44.fil", old_games_file(2));
     std::filesystem::create_directory("tundo.tmp");
     testing::internal::CaptureStderr();
-    run_with(GetParam().keys, GetParam().routine);
+    std::vector<std::string> at_the_key;
+    int colour = 0;
+    std::vector<Step> keys = c.keys;
+    keys.push_back({"", [&] {
+                        at_the_key = screen_rows();
+                        colour = cell_colour(c.row, c.column);
+                    }});
+    keys.push_back({"x"});
+    keys.push_back({c.status_flag == 1 ? "n" : "r"});
+    run_with(keys, c.routine);
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(saved_file(), old_games_file(2));
-    EXPECT_EQ(double(state.status_flag), 0);
-    EXPECT_EQ(error.rfind("tundo: cannot write tundo44.fil: ", 0), 0u) << error;
-    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 1) << error;
+    EXPECT_EQ(double(state.status_flag), c.status_flag);
+    EXPECT_EQ(error, "tundo: cannot write tundo44.fil: Is a directory\n");
     EXPECT_TRUE(std::filesystem::is_directory("tundo.tmp"));
+    ASSERT_EQ(at_the_key.size(), 30u);
+    EXPECT_EQ(at_the_key[c.row - 1].substr(c.column - 1, c.message.size()), c.message);
+    EXPECT_EQ(colour, 12);
+    EXPECT_EQ(at_the_key[c.press_row - 1].substr(c.column - 1, 14), "Press any key.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AFileThatCannotBeWritten,
     testing::Values(UnwritableCase{"Save", save_game_dialog,
-                                   std::vector<Step>{{"y"}, {"a"}} + typed("Dark run")},
-                    UnwritableCase{"Delete", pick_saved_game, {{"d"}, {"y"}, {"r"}}}),
+                                   std::vector<Step>{{"y"}, {"a"}} + typed("Dark run"), 21, 21,
+                                   "Could not save the game:", 23, 1},
+                    UnwritableCase{"Delete",
+                                   pick_saved_game,
+                                   {{"d"}, {"y"}},
+                                   29,
+                                   15,
+                                   "Could not delete the game: a folder is in the way",
+                                   30,
+                                   0}),
     [](const testing::TestParamInfo<UnwritableCase>& info) {
         return std::string(info.param.name);
     });
+
+// After a failed save the dialog asks again; a yes lists the games afresh and saves the game
+// once the file can be written.
+TEST_F(SavedGames, AFailedSaveCanBeTriedAgain) {
+    write_file("tundo44.fil", old_games_file(2));
+    std::filesystem::create_directory("tundo.tmp");
+    std::vector<std::string> failed;
+    std::vector<std::string> asked;
+    run_with(std::vector<Step>{{"y"}, {"a"}} + typed("Dark run") +
+                 std::vector<Step>{{"", [&] { failed = screen_rows(); }},
+                                   {"x"},
+                                   {"",
+                                    [&] {
+                                        asked = screen_rows();
+                                        std::filesystem::remove("tundo.tmp");
+                                    }},
+                                   {"y"},
+                                   {"a"}} +
+                 typed("Dark run"),
+             save_game_dialog);
+    ASSERT_EQ(failed.size(), 30u);
+    EXPECT_EQ(failed[20].substr(20, 39), "Could not save the game:" + std::string(15, ' '));
+    EXPECT_EQ(failed[21].substr(20, 22), "a folder is in the way");
+    EXPECT_EQ(asked[22].substr(20, 38), "Would you like to try again?  (Y or N)");
+    EXPECT_EQ(double(state.status_flag), 0);
+    EXPECT_EQ(saved_file(), games_file({old_game(1), old_game(2), dark_run_record}));
+}
 
 } // namespace

@@ -49,4 +49,82 @@ TEST(StoreFlow, AGameSavedWithAHeartIsContinuedFromTheMenu) {
     EXPECT_EQ(state_number(card, "score"), 10500);
 }
 
+// Old game i: "Game i", one player on level i.
+std::string old_games(int count, int bad_record) {
+    std::string text = " " + std::to_string(count) + " \r\n";
+    for (int i = 1; i <= count; ++i) {
+        text += "Game " + std::to_string(i) + "\r\n 1 \r\n " + std::to_string(i) + " \r\n";
+        for (int field = 2; field <= 30; ++field)
+            text += i == bad_record && field == 6 ? "abc\r\n" : " 0 \r\n";
+        text += " 1 \r\n";
+    }
+    return text;
+}
+
+// A record with a field that is no number is passed over, the records after it still listed;
+// deleting another keeps them, and the file as it was is kept beside it.
+TEST(StoreFlow, ADamagedRecordCostsNoOtherRecord) {
+    TempDir dir;
+    const std::string damaged = old_games(3, 2);
+    write_file(dir / "tundo44.fil", damaged);
+    const RunResult run = run_tundo(dir, "press a\nwait 0.5\npress b\nwait 0.5\ntext list\n"
+                                         "press d\nwait 0.3\npress y\nwait 0.5\ntext after\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_row(dir, "list", 8).substr(20, 6), "Game 1");
+    EXPECT_EQ(text_row(dir, "list", 9).substr(20, 6), "Game 3");
+    EXPECT_EQ(text_row(dir, "after", 8).substr(20, 6), "Game 3");
+    const std::vector<std::string> file = lines_of(read_file(dir / "tundo44.fil"));
+    ASSERT_EQ(file.size(), 34u);
+    EXPECT_EQ(file[0], " 1 \r");
+    EXPECT_EQ(file[1], "Game 3\r");
+    EXPECT_EQ(read_file(dir / "tundo44.fil.damaged"), damaged);
+    EXPECT_EQ(run.err, "tundo: tundo44.fil could not be read whole; its bytes are kept in "
+                       "tundo44.fil.damaged\n");
+}
+
+std::string board_with_third_score(const std::string& third) {
+    std::string text;
+    for (int place = 1; place <= 10; ++place)
+        text += "P" + std::to_string(place) + "\r\n" +
+                (place == 3 ? third : " " + std::to_string((11 - place) * 1000) + " ") + "\r\n " +
+                std::to_string(11 - place) + " \r\n";
+    return text;
+}
+
+// A place whose score is no number shows empty, every later place still shown; erasing the
+// board keeps the file as it was beside it.
+TEST(StoreFlow, ADamagedPlaceCostsNoOtherPlace) {
+    TempDir dir;
+    const std::string damaged = board_with_third_score("abc");
+    write_file(dir / "tundott.dat", damaged);
+    const RunResult run = run_tundo(dir, "press d\nwait 0.5\npress b\nwait 1\ntext board\n"
+                                         "press x\nwait 1\npress d\nwait 0.5\npress a\nwait 0.3\n"
+                                         "press y\nwait 0.5\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(text_row(dir, "board", 14).substr(24, 28), "P2               9     9000 ");
+    EXPECT_EQ(text_row(dir, "board", 15).substr(24, 28), "                 0     0    ");
+    EXPECT_EQ(text_row(dir, "board", 16).substr(24, 28), "P4               7     7000 ");
+    EXPECT_EQ(text_row(dir, "board", 22).substr(24, 28), "P10              1     1000 ");
+    EXPECT_EQ(read_file(dir / "tundott.dat.damaged"), damaged);
+    EXPECT_EQ(lines_of(read_file(dir / "tundott.dat")).at(0), " \r");
+}
+
+// A newcomer takes its place among the places that could be read; the tenth gives way.
+TEST(StoreFlow, ANewcomerOnADamagedBoardKeepsEveryOtherPlace) {
+    TempDir dir;
+    const std::string damaged = board_with_third_score("abc");
+    write_file(dir / "tundott.dat", damaged);
+    write_file(dir / "setup.txt", "game_over 14 9500");
+    const RunResult run = run_script_with(
+        TUNDO_STORE_EXE, dir,
+        "wait 0.2\npress Shift\nwait 0.2\ntype Newcomer\npress Enter\nwait 0.5\npress y\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::string names;
+    for (const std::string& line : lines_of(read_file(dir / "tundott.dat")))
+        if (!line.empty() && line[0] != ' ') names += line.substr(0, line.size() - 1) + ",";
+    EXPECT_EQ(names, "P1,Newcomer,P2,,P4,P5,P6,P7,P8,P9,");
+    EXPECT_EQ(lines_of(read_file(dir / "tundott.dat")).at(9), "\r") << "the damaged place empty";
+    EXPECT_EQ(read_file(dir / "tundott.dat.damaged"), damaged);
+}
+
 } // namespace

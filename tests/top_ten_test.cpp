@@ -316,11 +316,13 @@ INSTANTIATE_TEST_SUITE_P(Forms, EmptyBoard, testing::Bool(),
 
 const Place ann{"Ann", " 12500 ", " 14 "};
 const Place bob{"Bob", " 900 ", " 3 "};
+const Place empty_place = read_empty;
 
 struct DamagedCase {
     const char* label;
     std::optional<std::string> content; // nothing: no file at all
-    std::vector<Place> readable;
+    std::vector<Place> readable;        // the places read, in their places
+    bool damaged;                       // so kept aside before the rewrite
 };
 
 std::string binary_bytes() {
@@ -332,62 +334,139 @@ std::string binary_bytes() {
 
 class DamagedFile : public TopTen, public testing::WithParamInterface<DamagedCase> {};
 
-// The newcomer tops the board, and the rewrite keeps every place that could be read below it.
-TEST_P(DamagedFile, IsReadAsFarAsItIsValid) {
+// The newcomer tops the board, and the rewrite keeps every place that could be read below it,
+// each in its place, the tenth giving way; a damaged file's bytes are kept beside it first.
+TEST_P(DamagedFile, KeepsEveryPlaceThatCanBeReadAndTheDamagedBytes) {
     const DamagedCase& c = GetParam();
     if (c.content) write_file(top_ten_file, *c.content);
     player_with(99999, 5);
     EXPECT_EQ(probe(), 1);
+    testing::internal::CaptureStderr();
     offer({"New"});
+    const std::string said = testing::internal::GetCapturedStderr();
     std::vector<Place> after{{"New", " 99999 ", " 5 "}};
     for (const Place& p : c.readable)
         if (after.size() < 10) after.push_back(p);
     EXPECT_EQ(read_file(top_ten_file), board_file(after, read_empty));
+    const std::string kept = std::string(top_ten_file) + ".damaged";
+    EXPECT_EQ(std::filesystem::exists(kept), c.damaged);
+    if (c.damaged) {
+        EXPECT_EQ(read_file(kept), *c.content);
+        EXPECT_EQ(said, "tundo: tundott.dat could not be read whole; its bytes are kept in "
+                        "tundott.dat.damaged\n");
+    } else {
+        EXPECT_EQ(said, "");
+    }
 }
 
 const std::string ann_lines = "Ann\r\n 12500 \r\n 14 \r\n";
 const std::string bob_lines = "Bob\r\n 900 \r\n 3 \r\n";
 
+// The full board of falling scores with one line of one place replaced.
+std::string full_board_with(int place, int line, const std::string& text) {
+    std::vector<Place> places;
+    for (const std::string& name : full_board) places.push_back(players.at(name));
+    std::string* lines[] = {&places[place - 1].name, &places[place - 1].score,
+                            &places[place - 1].level};
+    *lines[line - 1] = text;
+    return board_file(places, read_empty);
+}
+
+std::vector<Place> full_board_without(int place) {
+    std::vector<Place> places;
+    for (const std::string& name : full_board) places.push_back(players.at(name));
+    places[place - 1] = empty_place;
+    return places;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedFile,
     testing::Values(
-        DamagedCase{"Missing", std::nullopt, {}}, DamagedCase{"Empty", "", {}},
-        DamagedCase{"CutInsideAPlace", ann_lines + "Bob\r\n 900 \r\n", {ann}},
-        DamagedCase{"TextForANumber", ann_lines + "Bob\r\n lots \r\n 3 \r\n" + bob_lines, {ann}},
-        DamagedCase{"EmptyNumberLine", ann_lines + "Bob\r\n\r\n 3 \r\n", {ann}},
-        DamagedCase{"NumberBeyondSingles", ann_lines + "Bob\r\n 1E+39 \r\n 3 \r\n", {ann}},
-        DamagedCase{
-            "LongNameLine", ann_lines + std::string(10000, 'x') + "\r\n 5 \r\n 1 \r\n", {ann}},
+        DamagedCase{"Missing", std::nullopt, {}, false}, DamagedCase{"Empty", "", {}, false},
+        DamagedCase{"BlankLinesOnly", "\r\n  \r\n\r\n\r\n", {}, false},
+        DamagedCase{"ScoreOfThirdPlaceNotANumber", full_board_with(3, 2, "abc"),
+                    full_board_without(3), true},
+        DamagedCase{"NameWithACommaInFifthPlace", full_board_with(5, 1, "Smith, J"),
+                    full_board_without(5), true},
+        DamagedCase{"CutInsideAPlace", ann_lines + "Bob\r\n 900 \r\n", {ann}, true},
+        DamagedCase{"TextForANumber",
+                    ann_lines + "Bob\r\n lots \r\n 3 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
+        DamagedCase{"EmptyNumberLine",
+                    ann_lines + "Bob\r\n\r\n 3 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
+        DamagedCase{"NumberBeyondSingles",
+                    ann_lines + "Bob\r\n 1E+39 \r\n 3 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
+        DamagedCase{"LongNameLine",
+                    ann_lines + std::string(10000, 'x') + "\r\n 5 \r\n 1 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
         DamagedCase{"LongNumberLine",
-                    ann_lines + "Bob\r\n" + std::string(10000, '9') + "\r\n 1 \r\n",
-                    {ann}},
-        DamagedCase{"NameTooLong", ann_lines + "ABCDEFGHIJKLMNOP\r\n 5 \r\n 1 \r\n", {ann}},
-        DamagedCase{"NameWithAComma", ann_lines + "Ann, Lee\r\n 5 \r\n 1 \r\n", {ann}},
-        DamagedCase{"QuotedNameWithAComma", ann_lines + "\"Ann, Lee\"\r\n 5 \r\n 1 \r\n", {ann}},
+                    ann_lines + "Bob\r\n" + std::string(10000, '9') + "\r\n 1 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
+        DamagedCase{"NameTooLong",
+                    ann_lines + "ABCDEFGHIJKLMNOP\r\n 5 \r\n 1 \r\n",
+                    {ann, empty_place},
+                    true},
+        DamagedCase{"QuotedNameWithAComma",
+                    ann_lines + "\"Ann, Lee\"\r\n 5 \r\n 1 \r\n",
+                    {ann, empty_place},
+                    true},
         DamagedCase{"QuotedNameWithABlankAtItsEnd",
                     ann_lines + "\"Lee \"\r\n 5 \r\n 1 \r\n" + bob_lines,
-                    {ann}},
-        DamagedCase{"NoLineEnds", "Ann 12500 14 Bob 900 3", {}},
-        DamagedCase{"LastLineWithoutItsEnd", "Ann\r\n 12500 \r\n 14 ", {ann}},
-        DamagedCase{"CarriageReturnsOnly", "Ann\r 12500 \r 14 \rBob\r 900 \r 3 \r", {ann, bob}},
-        DamagedCase{"LineFeedsOnly", "Ann\n 12500 \n 14 \nBob\n 900 \n 3 \n", {ann, bob}},
-        DamagedCase{"Binary", binary_bytes(), {}},
-        DamagedCase{"BinaryAfterAPlace", ann_lines + binary_bytes(), {ann}},
+                    {ann, empty_place, bob},
+                    true},
+        DamagedCase{"NoLineEnds", "Ann 12500 14 Bob 900 3", {}, true},
+        DamagedCase{"LastLineWithoutItsEnd", "Ann\r\n 12500 \r\n 14 ", {ann}, false},
+        DamagedCase{
+            "CarriageReturnsOnly", "Ann\r 12500 \r 14 \rBob\r 900 \r 3 \r", {ann, bob}, false},
+        DamagedCase{"LineFeedsOnly", "Ann\n 12500 \n 14 \nBob\n 900 \n 3 \n", {ann, bob}, false},
+        DamagedCase{"BlankLinesAfterTheTenth", file_of_names(full_board, "") + "\r\n \r\n",
+                    full_board_without(10), false},
+        DamagedCase{"Binary", binary_bytes(), {}, true},
+        DamagedCase{"BinaryAfterAPlace", ann_lines + binary_bytes(), {ann}, true},
         DamagedCase{"MoreThanThirtyLines",
                     file_of_names(full_board, "") + "Kim\r\n 50 \r\n 1 \r\n",
                     {players.at("Ann"), players.at("Bob"), players.at("Cy"), players.at("Dee"),
                      players.at("Eve"), players.at("Fay"), players.at("Gus"), players.at("Hal"),
-                     players.at("Ivy")}}),
+                     players.at("Ivy")},
+                    true}),
     [](const testing::TestParamInfo<DamagedCase>& info) { return info.param.label; });
 
-TEST_F(TopTen, AViewOfADamagedFileShowsWhatCouldBeRead) {
-    write_file(top_ten_file, ann_lines + "Bob\r\n lots \r\n 3 \r\n");
+TEST_F(TopTen, AViewOfADamagedFileShowsEveryPlaceThatCanBeRead) {
+    write_file(top_ten_file, ann_lines + "Bob\r\n lots \r\n 3 \r\n" + bob_lines);
     const ScreenShot board = view();
     EXPECT_EQ(board.text(13, 25, 30), "Ann" + std::string(13, ' ') + " 14    12500  ");
     EXPECT_EQ(board.text(14, 25, 30), std::string(16, ' ') + " 0     0      ");
+    EXPECT_EQ(board.text(15, 25, 30), "Bob" + std::string(13, ' ') + " 3     900    ");
+    EXPECT_FALSE(std::filesystem::exists(std::string(top_ten_file) + ".damaged"))
+        << "a view rewrites nothing";
 }
 
-// A rewrite that cannot be made leaves the old file as it was and the game going.
+// Every damaged file that is rewritten is kept under a name of its own.
+TEST_F(TopTen, AnEarlierDamagedCopyIsNeverWrittenOver) {
+    const std::string kept = std::string(top_ten_file) + ".damaged";
+    write_file(kept, "an earlier copy");
+    write_file(kept + ".1", "another");
+    for (const std::string& damage : {"first", "second"}) {
+        write_file(top_ten_file, ann_lines + damage + "\r\n");
+        clear_top_ten();
+    }
+    EXPECT_EQ(read_file(kept), "an earlier copy");
+    EXPECT_EQ(read_file(kept + ".1"), "another");
+    EXPECT_EQ(read_file(kept + ".2"), ann_lines + "first\r\n");
+    EXPECT_EQ(read_file(kept + ".3"), ann_lines + "second\r\n");
+    EXPECT_FALSE(std::filesystem::exists(kept + ".4"));
+    EXPECT_EQ(read_file(top_ten_file), board_file({}, cleared_empty));
+}
+
+// A rewrite that cannot be made leaves the old file as it was, says why on the screen and on
+// standard error, and waits for a key.
 class UnwritableBoard : public TopTen, public testing::WithParamInterface<bool> {};
 
 TEST_P(UnwritableBoard, KeepsTheOldFileAndSaysWhy) {
@@ -397,15 +476,28 @@ TEST_P(UnwritableBoard, KeepsTheOldFileAndSaysWhy) {
     write_file(std::string(top_ten_temp_file) + "/in-the-way", "x");
     player_with(20000, 9);
     testing::internal::CaptureStderr();
-    if (GetParam())
-        clear_top_ten();
-    else
-        offer({"New"});
+    std::vector<Press> keys = GetParam() ? std::vector<Press>{} : typing({"New"});
+    keys.push_back({3 * seconds, "x"});
+    std::vector<ScreenShot> shots = run_with_keys(GetParam() ? clear_top_ten : offer_top_ten, keys);
+    shots.push_back(ScreenShot::now());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_file(top_ten_file), before);
-    EXPECT_EQ(said.rfind("tundo: cannot write tundott.dat: ", 0), 0u) << said;
-    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
-    EXPECT_EQ(said.back(), '\n');
+    EXPECT_EQ(said, "tundo: cannot write tundott.dat: Is a directory\n");
+
+    // The screen as the key that ends the wait comes, and after it.
+    const ScreenShot& failed = shots.at(shots.size() - 2);
+    const int row = GetParam() ? 28 : 25;
+    const int column = GetParam() ? 14 : 22;
+    const std::string message = GetParam() ? "Could not erase the Top Ten: a folder is in the way"
+                                           : "Could not save your score: a folder is in the way";
+    EXPECT_EQ(failed.text(row, column, int(message.size())), message);
+    EXPECT_EQ(failed.colour(row, column), 12);
+    EXPECT_EQ(failed.text(row + 1, column, 14), "Press any key.");
+    if (!GetParam()) {
+        EXPECT_EQ(shots.back().text(25, 22, 59), std::string(59, ' '));
+        EXPECT_EQ(shots.back().text(26, 22, 59), std::string(59, ' '));
+        EXPECT_EQ(shots.back().text(13, 25, 3), "New") << "the board stays on the screen";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rewrites, UnwritableBoard, testing::Bool(),

@@ -2,7 +2,9 @@
 
 #include "run_helpers.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,8 +18,9 @@ const std::string new_content = std::string(100'000, 'n') + "\r\n";
 TEST(WriteWholeFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
     TempDir dir;
     write_file(dir / "board", old_content);
-    std::string error;
-    ASSERT_TRUE(write_whole_file(dir / "board", dir / "board.tmp", new_content, error)) << error;
+    int error = 0;
+    ASSERT_TRUE(write_whole_file(dir / "board", dir / "board.tmp", new_content, error))
+        << std::strerror(error);
     EXPECT_EQ(read_file(dir / "board"), new_content);
     EXPECT_FALSE(std::filesystem::exists(dir / "board.tmp"));
 }
@@ -26,9 +29,9 @@ TEST(WriteWholeFile, ATemporaryFileThatCannotBeMadeLeavesTheOldFile) {
     TempDir dir;
     write_file(dir / "board", old_content);
     std::filesystem::create_directory(dir / "board.tmp");
-    std::string error;
+    int error = 0;
     EXPECT_FALSE(write_whole_file(dir / "board", dir / "board.tmp", new_content, error));
-    EXPECT_EQ(error, "Is a directory");
+    EXPECT_EQ(error, EISDIR);
     EXPECT_EQ(read_file(dir / "board"), old_content);
 }
 
@@ -41,9 +44,9 @@ TEST(WriteWholeFile, AFullDiskLeavesTheOldFileAndNoTemporaryOne) {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{4096, 4096};
         setrlimit(RLIMIT_FSIZE, &limit);
-        std::string error;
+        int error = 0;
         const bool written = write_whole_file(dir / "board", dir / "board.tmp", new_content, error);
-        _exit(written ? 1 : error.empty() ? 2 : 0);
+        _exit(written ? 1 : error == EFBIG ? 0 : 2);
     }
     int status = 0;
     waitpid(child, &status, 0);

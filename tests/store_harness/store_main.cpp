@@ -4,9 +4,10 @@
 //   save        the heart menu, as H opens it at a stop with a heart in hand
 //   saved_games the game-type menu, from which B lists the saved games to play or delete
 //   game_over   the end of the game with no lives left: the top-ten offer, then "play again?"
-// The keys come from the headless script. The program says "ready" on standard output as it
-// enters the routine, so that a test can time its faults from there, and "returned" when the
-// routine has returned to its caller; it waits there, so that the end of the script ends the run.
+// The keys come from the headless script. The program says "ready" on standard output, then
+// enters the routine as soon as standard input has a line or ends, so that a test can hold it
+// there or time its faults from there; it says "returned" when the routine has returned to its
+// caller, and waits there, so that the end of the script ends the run.
 #include "app/launch.h"
 #include "game/menu_parts.h"
 #include "game/state.h"
@@ -60,6 +61,8 @@ void store_program() {
     set_up_one_player(level);
     player().score = score;
     std::cout << "ready" << std::endl;
+    std::string go;
+    std::getline(std::cin, go);
     operation->second();
     std::cout << "returned" << std::endl;
     for (;;) poll_key();
