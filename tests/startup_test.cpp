@@ -57,4 +57,18 @@ TEST(StartUp, AFileThatCannotBeMadeStopsTheProgramAndSaysWhy) {
     EXPECT_FALSE(std::filesystem::exists(dir / "tundo44.fil"));
 }
 
+// With nowhere to show a window, SDL would fall back to a driver that shows nothing, and the game
+// would run unseen for ever; it says why and ends. The figures and window tests ask for such a
+// driver by name, which is allowed.
+TEST(StartUp, WithNoDisplayTheGameSaysSoAndEnds) {
+    TempDir dir;
+    std::filesystem::create_directory(dir / "runtime");
+    const RunResult run = run_in(dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
+                                      "XDG_RUNTIME_DIR='" +
+                                          dir / "runtime" + "' timeout 30 '" + TUNDO_EXE + "'");
+    EXPECT_EQ(run.status, 1) << "124 means it ran on for half a minute";
+    EXPECT_EQ(run.err, "tundo: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY "
+                       "set?)\n");
+}
+
 } // namespace

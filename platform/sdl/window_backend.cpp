@@ -17,6 +17,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
@@ -46,6 +47,22 @@ int opening_scale() {
                       largest_opening_scale);
 }
 
+// Without a display SDL falls back to drivers that show nothing, and a game nobody can see would
+// run for ever. Those serve only when asked for by name, as the tests and figures do.
+bool invisible_driver_not_asked_for() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return false;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    std::string names = asked ? asked : "";
+    for (std::size_t start = 0; start <= names.size();) {
+        const std::size_t comma = std::min(names.find(',', start), names.size());
+        if (SDL_strcasecmp(names.substr(start, comma - start).c_str(), driver) == 0) return false;
+        start = comma + 1;
+    }
+    return true;
+}
+
 // The keys the backend keeps for itself.
 bool switches_screen(const SDL_Keysym& key) {
     return key.sym == SDLK_F11 ||
@@ -71,6 +88,7 @@ class WindowBackend : public Backend {
     ~WindowBackend() override { release(); }
 
     bool open();
+    bool no_display() const { return no_display_; }
     void service() override;
     void finish(int) override {
         if (options_.recorder) options_.recorder->finish();
@@ -89,6 +107,7 @@ class WindowBackend : public Backend {
 
     WindowOptions options_;
     bool sdl_started_ = false;
+    bool no_display_ = false;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
@@ -107,6 +126,8 @@ class WindowBackend : public Backend {
 bool WindowBackend::open() {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
+    no_display_ = invisible_driver_not_asked_for();
+    if (no_display_) return false;
     const int scale = options_.scale > 0 ? options_.scale : opening_scale();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
@@ -271,7 +292,12 @@ void WindowBackend::release() {
 std::unique_ptr<Backend> open_window_backend(WindowOptions options) {
     auto backend = std::make_unique<WindowBackend>(std::move(options));
     if (!backend->open()) {
-        std::fprintf(stderr, "tundo: cannot open a window: %s\n", SDL_GetError());
+        if (backend->no_display())
+            std::fprintf(stderr,
+                         "tundo: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY "
+                         "set?)\n");
+        else
+            std::fprintf(stderr, "tundo: cannot open a window: %s\n", SDL_GetError());
         return nullptr;
     }
     return backend;
