@@ -64,6 +64,16 @@ class ChildProcess {
         while (out_.find(text) == std::string::npos && read_some(out_fd_, out_)) {}
         return out_;
     }
+    // A line on the child's standard input, which stays open.
+    void send_line(const std::string& line) const {
+        const std::string text = line + "\n";
+        for (std::size_t put = 0; put < text.size();) {
+            const ssize_t n = ::write(in_, text.data() + put, text.size() - put);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return;
+            put += std::size_t(n);
+        }
+    }
     // The child's standard input ends: a child waiting for a line goes on.
     void release_input() {
         if (in_ >= 0) ::close(in_);

@@ -299,8 +299,12 @@ class Harness {
                 ::setrlimit(RLIMIT_CORE, &no_core);
             });
         if (!child.started()) return {.err = "no child"};
-        // The harness goes on from its start at once, unless it is to be held there.
-        if (fault.moment != Fault::Moment::held_at_the_start) child.release_input();
+        // The harness goes on from its start at once, unless it is to be held there; to be
+        // killed once returned, it is held there.
+        if (fault.moment == Fault::Moment::once_returned)
+            child.send_line("go");
+        else if (fault.moment != Fault::Moment::held_at_the_start)
+            child.release_input();
         HarnessRun result{};
         child.read_until("ready\n");
         const Clock::time_point start = Clock::now();

@@ -453,7 +453,7 @@ TEST_F(TopTen, AnEarlierDamagedCopyIsNeverWrittenOver) {
     const std::string kept = std::string(top_ten_file) + ".damaged";
     write_file(kept, "an earlier copy");
     write_file(kept + ".1", "another");
-    for (const std::string& damage : {"first", "second"}) {
+    for (const char* damage : {"first", "second"}) {
         write_file(top_ten_file, ann_lines + damage + "\r\n");
         clear_top_ten();
     }

@@ -7,7 +7,8 @@
 // The keys come from the headless script. The program says "ready" on standard output, then
 // enters the routine as soon as standard input has a line or ends, so that a test can hold it
 // there or time its faults from there; it says "returned" when the routine has returned to its
-// caller, and waits there, so that the end of the script ends the run.
+// caller, and waits there until standard input ends, and then until the end of the script ends
+// the run, so that a test can hold it there too.
 #include "app/launch.h"
 #include "game/menu_parts.h"
 #include "game/state.h"
@@ -65,6 +66,7 @@ void store_program() {
     std::getline(std::cin, go);
     operation->second();
     std::cout << "returned" << std::endl;
+    while (std::getline(std::cin, go)) {}
     for (;;) poll_key();
 }
 
