@@ -1,5 +1,5 @@
 #include "app/launch.h"
-#include "game/main_loop.h"
+#include "flow/main_loop.h"
 
 int main(int argc, char** argv) {
     return launch(argc, argv, run_program);

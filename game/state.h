@@ -80,6 +80,8 @@ struct GameState {
     Single top_ten_place;
     Single special_stage;
     Single stage_bonus;
+    // 1 from a win at the lit bonus box until the rotation runs the bonus stage it leads to.
+    Single bonus_stage_due;
     Single file_step;
     std::string key;
     Single redraw_start;

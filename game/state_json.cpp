@@ -95,6 +95,7 @@ std::string state_json_members() {
     m.add("top_ten_place", state.top_ten_place);
     m.add("special_stage", state.special_stage);
     m.add("stage_bonus", state.stage_bonus);
+    m.add("bonus_stage_due", state.bonus_stage_due);
     m.add("file_step", state.file_step);
     m.add("key", json_string(state.key));
     m.add("redraw_start", state.redraw_start);

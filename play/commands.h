@@ -1,7 +1,7 @@
 // The command keys of a collision stop, and the hearts.
 #pragma once
 
-#include "play/level.h"
+#include "play/level_run.h"
 
 // P: the screen goes black until a key, which stays to be read at the next stop.
 void pause_game();

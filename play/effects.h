@@ -1,7 +1,7 @@
 // What an object does when it stops the snake, by the colour in front of the head.
 #pragma once
 
-#include "play/level.h"
+#include "play/level_run.h"
 
 enum class EffectEnd {
     waits,    // the stop goes on: wait for a key

@@ -3,7 +3,7 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/effect_steps.h"
-#include "play/level.h"
+#include "play/level_run.h"
 
 // The status rows under the field are left as they are. The time limit, the turns, the step
 // delay and any time won from blue boxes carry over to the new field.

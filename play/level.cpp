@@ -12,6 +12,7 @@
 #include "play/commands.h"
 #include "play/effects.h"
 #include "play/level_clock.h"
+#include "play/level_run.h"
 #include "play/result.h"
 
 #include <cmath>
@@ -148,20 +149,6 @@ void move_snake() {
 }
 
 } // namespace
-
-void clear_blocked() {
-    state.blocked_up = 0;
-    state.blocked_down = 0;
-    state.blocked_left = 0;
-    state.blocked_right = 0;
-}
-
-void clear_tail() {
-    for (int slot = 1; slot <= state.tail_length; ++slot) {
-        state.tail_x[slot] = 0;
-        state.tail_y[slot] = 0;
-    }
-}
 
 void play_level() {
     LevelRun run;

@@ -5,7 +5,7 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/game_over.h"
-#include "play/level.h"
+#include "play/level_run.h"
 #include "play/result.h"
 #include "play/result_prompts.h"
 #include "play/status_panel.h"

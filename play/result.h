@@ -1,9 +1,10 @@
 // How a level ends: the win, the loss, the lives test and the game over.
 #pragma once
 
-#include "play/level.h"
+#include "play/level_run.h"
 
-// The white window or the lit bonus box was struck.
+// The white window or the lit bonus box was struck. The box leads to the bonus stage, which the
+// rotation runs once the level is over (bonus_stage_due).
 void level_won(LevelRun& run);
 // Time ran out, a grey box, trapped, or conceded; then the lives test.
 void level_lost(LevelRun& run);

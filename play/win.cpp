@@ -7,7 +7,6 @@
 #include "play/result.h"
 #include "play/result_prompts.h"
 #include "play/status_panel.h"
-#include "stages/bonus_stage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +47,8 @@ void level_won(LevelRun& run) {
         set_text_pos(28, 20);
         print_line("Prepare for Bonus Stage");
         wait_key(2);
-        run_bonus_stage();
+        // The rotation runs the bonus stage as soon as the level is over.
+        state.bonus_stage_due = 1;
         return;
     }
 

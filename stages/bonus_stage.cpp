@@ -5,7 +5,6 @@
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "play/level.h"
 #include "stages/bonus_stage_parts.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/number_text.h"
 #include "game/state.h"
 #include "platform/screen.h"
-#include "play/level.h"
+#include "play/level_run.h"
 #include "stages/stage_motion.h"
 
 #include <cmath>

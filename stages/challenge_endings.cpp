@@ -6,7 +6,7 @@
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "play/level.h"
+#include "play/level_run.h"
 #include "play/score_offer.h"
 #include "stages/challenge_parts.h"
 #include "store/saved_games.h"

@@ -5,7 +5,7 @@
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "play/level.h"
+#include "play/level_run.h"
 #include "play/level_clock.h"
 
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/calibration.h"
+#include "flow/calibration.h"
 #include "game/state.h"
 #include "platform/screen.h"
 

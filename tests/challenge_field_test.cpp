@@ -167,6 +167,19 @@ TEST_P(ChallengeField, IsTheFieldDrawnApartFromTheSameGeneratorState) {
     EXPECT_EQ(differences, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stages, ChallengeField, testing::Range(9, 18));
+std::string stage_name(const testing::TestParamInfo<int>& info) {
+    const char* names[] = {"InvasionOfTheGreenBoxes",
+                           "DarkLand",
+                           "TheInfiniteTail",
+                           "BackwardsLand",
+                           "DeathIsAllAround",
+                           "YouCouldEndUpAnywhere",
+                           "AttackOfTheMultiFunctionBoxes",
+                           "APlethoraOfTailHackers",
+                           "TheChameleon"};
+    return names[info.param - green_invasion];
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, ChallengeField, testing::Range(9, 18), stage_name);
 
 } // namespace

@@ -2,7 +2,9 @@
 // the level, and its last question decides whether the level is played at all.
 #include "run_helpers.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -28,6 +30,10 @@ struct Answer {
     const char* key;
     bool plays_the_level;
 };
+
+void PrintTo(const Answer& answer, std::ostream* out) {
+    *out << "answer " << answer.key;
+}
 
 class ContinueAfterTheStage : public testing::TestWithParam<Answer> {};
 
@@ -62,8 +68,13 @@ TEST_P(ContinueAfterTheStage, DecidesWhetherTheLevelIsPlayed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, ContinueAfterTheStage,
-                         testing::Values(Answer{"N", false}, Answer{"n", false}, Answer{"Y", true},
-                                         Answer{"x", true}));
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ContinueAfterTheStage,
+    testing::Values(Answer{"N", false}, Answer{"n", false}, Answer{"Y", true}, Answer{"x", true}),
+    [](const testing::TestParamInfo<Answer>& info) {
+        const char key = info.param.key[0];
+        return std::string(key == 'x' ? "OtherKey" : std::isupper(key) ? "Capital" : "Small") +
+               char(std::toupper(key));
+    });
 
 } // namespace

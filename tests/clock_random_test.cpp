@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <iomanip>
+#include <ostream>
 #include <set>
 
 namespace {
@@ -66,6 +68,15 @@ struct SeedCase {
     std::uint32_t before;
 };
 
+void PrintTo(const SeedCase& c, std::ostream* out) {
+    *out << "seeded with " << std::setprecision(17) << c.t;
+}
+
+std::string seed_name(const testing::TestParamInfo<SeedCase>& info) {
+    const char* names[] = {"Noon", "Midnight", "NoonAndAHalfSecond", "MinusOneAndAHalf"};
+    return names[info.index];
+}
+
 class SeedRandom : public testing::TestWithParam<SeedCase> {};
 
 TEST_P(SeedRandom, ReplacesBits8To23WithTheXorOfTheTopWordsOfTheDouble) {
@@ -80,7 +91,8 @@ TEST_P(SeedRandom, ReplacesBits8To23WithTheXorOfTheTopWordsOfTheDouble) {
 INSTANTIATE_TEST_SUITE_P(Seeds, SeedRandom,
                          testing::Values(SeedCase{43200.0, 327680}, SeedCase{0.0, 0xABCDEF},
                                          SeedCase{43200.55078125, 0x123456},
-                                         SeedCase{-1.5, 0xFFFFFF}));
+                                         SeedCase{-1.5, 0xFFFFFF}),
+                         seed_name);
 
 TEST(SeedRandomExample, NoonGivesTheWordsOfItsBitPattern) {
     // 43200.0 is 0x40E5180000000000: 0x40E5 ^ 0x1800 = 0x58E5.

@@ -1,6 +1,6 @@
 // The new player's row and the difficulty box, with keys pressed over the game-type menu.
-#include "game/difficulty.h"
-#include "game/menu_parts.h"
+#include "flow/difficulty.h"
+#include "flow/menu_parts.h"
 #include "menu_keys.h"
 
 #include <cmath>

@@ -52,8 +52,10 @@ struct Case {
     Fault fault;
 };
 
+std::string case_name(const testing::TestParamInfo<Case>& info);
+
 void PrintTo(const Case& c, std::ostream* out) {
-    *out << c.operation.name << "/" << int(c.fault);
+    *out << case_name({c, 0});
 }
 
 // Old game i: "Game i", one player on level i.

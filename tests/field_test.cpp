@@ -8,6 +8,8 @@
 #include <array>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -78,6 +80,10 @@ struct Counts {
     int blue;
 };
 
+void PrintTo(const Counts& c, std::ostream* out) {
+    *out << "level " << c.level;
+}
+
 class FieldCounts : public testing::TestWithParam<Counts> {};
 
 // Each box takes four draws, each cross and circle two, and the frame four for its dots; so the
@@ -99,7 +105,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, FieldCounts,
                          testing::Values(Counts{1, 299, 0, 0, 0}, Counts{2, 298, 0, 0, 0},
                                          Counts{3, 298, 0, 0, 0}, Counts{5, 298, 0, 0, 1},
                                          Counts{15, 297, 0, 0, 4}, Counts{20, 298, 0, 0, 6},
-                                         Counts{24, 299, 1, 0, 6}, Counts{28, 299, 3, 1, 6}));
+                                         Counts{24, 299, 1, 0, 6}, Counts{28, 299, 3, 1, 6}),
+                         [](const testing::TestParamInfo<Counts>& info) {
+                             return "Level" + std::to_string(info.param.level);
+                         });
 
 TEST(BuildField, ObjectsOfEachColourAppearFromTheirLevel) {
     auto colours_on_field = [] {

@@ -1,3 +1,4 @@
+#include "case_names.h"
 #include "platform/input.h"
 #include "platform/keyboard_feed.h"
 #include "platform/machine.h"
@@ -6,6 +7,7 @@
 #include "scripted_keys.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -87,6 +89,10 @@ struct LineCase {
     int redo_count;
 };
 
+void PrintTo(const LineCase& c, std::ostream* out) {
+    *out << "typed \"" << c.typed << (c.whole_line ? "\" as a whole line" : "\" as an item");
+}
+
 class ReadTextInput : public testing::TestWithParam<LineCase> {};
 
 TEST_P(ReadTextInput, ReadsTheLineByTheItemRules) {
@@ -111,14 +117,16 @@ TEST_P(ReadTextInput, ReadsTheLineByTheItemRules) {
     EXPECT_EQ(current_text_cursor().column, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, ReadTextInput,
-                         testing::Values(LineCase{"  Ann  ", false, "Ann", 0},
-                                         LineCase{"Ann, Lee|Ann", false, "Ann", 1},
-                                         LineCase{"\"Ann, Lee\"", false, "Ann, Lee", 0},
-                                         LineCase{"\"Ann\" x|\"Ann\"  ", false, "Ann", 1},
-                                         LineCase{"\"open quote", false, "open quote", 0},
-                                         LineCase{"", false, "", 0},
-                                         LineCase{"  Ann, Lee  ", true, "  Ann, Lee  ", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ReadTextInput,
+    testing::Values(LineCase{"  Ann  ", false, "Ann", 0}, LineCase{"Ann, Lee|Ann", false, "Ann", 1},
+                    LineCase{"\"Ann, Lee\"", false, "Ann, Lee", 0},
+                    LineCase{"\"Ann\" x|\"Ann\"  ", false, "Ann", 1},
+                    LineCase{"\"open quote", false, "open quote", 0}, LineCase{"", false, "", 0},
+                    LineCase{"  Ann, Lee  ", true, "  Ann, Lee  ", 0}),
+    [](const testing::TestParamInfo<LineCase>& info) {
+        return case_name_of(info.param.typed) + (info.param.whole_line ? "_WholeLine" : "");
+    });
 
 TEST(ReadTextInputScreen, ShowsTypingAndBackspaceTakesBackACharacter) {
     std::vector<Press> presses = ScriptedKeys::typed(0, "Abx");

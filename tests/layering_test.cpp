@@ -1,29 +1,77 @@
-// Only the window backend and the launcher may include SDL.
+// The shape of the source tree: only the window backend and the launcher include SDL, and every
+// include of the game's folders points down one line of layers, never up.
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 #include <regex>
 
 namespace {
 
-TEST(Layering, OnlyTheWindowBackendAndTheLauncherIncludeSdl) {
+// Each folder may include its own headers and those of the folders below it.
+const std::map<std::string, int> layers = {
+    {"platform", 0}, {"game", 1},   {"field", 2}, {"help", 3}, {"store", 4},
+    {"play", 5},     {"stages", 6}, {"flow", 7},  {"app", 8},
+};
+
+struct SourceFile {
+    std::string path; // from the top of the tree, with forward slashes
+    std::filesystem::path full;
+};
+
+// The game's sources, the tests' own files left out.
+std::vector<SourceFile> sources() {
     const std::filesystem::path root = TUNDO_SOURCE_DIR;
-    const std::regex includes_sdl(R"(^\s*#\s*include\s*[<"]SDL)");
-    std::vector<std::string> offenders;
-    bool saw_tree = false;
+    std::vector<SourceFile> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const auto relative = std::filesystem::relative(entry.path(), root).generic_string();
         if (relative.starts_with("build") || relative.starts_with(".git")) continue;
         const auto extension = entry.path().extension();
         if (extension != ".cpp" && extension != ".h") continue;
-        saw_tree = saw_tree || relative == "platform/screen.h";
-        if (relative.starts_with("platform/sdl/") || relative.starts_with("app/")) continue;
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, includes_sdl)) offenders.push_back(relative);
+        files.push_back({relative, entry.path()});
     }
-    EXPECT_TRUE(saw_tree) << "the source tree was not found at " << root;
+    return files;
+}
+
+std::string folder_of(const std::string& path) {
+    return path.substr(0, path.find('/'));
+}
+
+TEST(Layering, OnlyTheWindowBackendAndTheLauncherIncludeSdl) {
+    const std::regex includes_sdl(R"(^\s*#\s*include\s*[<"]SDL)");
+    std::vector<std::string> offenders;
+    bool saw_tree = false;
+    for (const SourceFile& file : sources()) {
+        saw_tree = saw_tree || file.path == "platform/screen.h";
+        if (file.path.starts_with("platform/sdl/") || file.path.starts_with("app/")) continue;
+        std::ifstream in(file.full);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, includes_sdl)) offenders.push_back(file.path);
+    }
+    EXPECT_TRUE(saw_tree) << "the source tree was not found at " << TUNDO_SOURCE_DIR;
     EXPECT_EQ(offenders, std::vector<std::string>{});
+}
+
+TEST(Layering, EveryIncludePointsDown) {
+    const std::regex include(R"(^\s*#\s*include\s*"([a-z_]+)/[^"]+")");
+    std::vector<std::string> upward;
+    int checked = 0;
+    for (const SourceFile& file : sources()) {
+        const auto own = layers.find(folder_of(file.path));
+        if (own == layers.end() || file.path.ends_with("_test.cpp")) continue;
+        std::ifstream in(file.full);
+        std::smatch match;
+        for (std::string line; std::getline(in, line);) {
+            if (!std::regex_search(line, match, include)) continue;
+            const auto included = layers.find(match[1]);
+            if (included == layers.end()) continue;
+            ++checked;
+            if (included->second > own->second) upward.push_back(file.path + ": " + line);
+        }
+    }
+    EXPECT_GT(checked, 0) << "no includes were read";
+    EXPECT_EQ(upward, std::vector<std::string>{})
+        << "platform <- game <- field <- help <- store <- play <- stages <- flow <- app";
 }
 
 } // namespace

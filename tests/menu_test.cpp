@@ -1,5 +1,5 @@
 // The main menu run in process: its screens as the keys found them, and the game it set up.
-#include "game/menu.h"
+#include "flow/menu.h"
 #include "menu_keys.h"
 #include "platform/keyboard_feed.h"
 #include "run_helpers.h"

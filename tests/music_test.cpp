@@ -1,7 +1,10 @@
 #include "game/tunes.h"
 #include "platform/music.h"
 
+#include "case_names.h"
+
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -17,6 +20,10 @@ struct Case {
     const char* music;
     Steps steps;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << '"' << c.music << '"';
+}
 
 class MusicString : public testing::TestWithParam<Case> {};
 
@@ -73,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ml n1 n84 n0 n49", Steps{{65, 200}, {7902, 200}, {0, 200}, {1047, 200}}},
         Case{"ml o6 > c o0 < c o3 > c < < c",
              Steps{{4186, 200}, {65, 200}, {1047, 200}, {262, 200}}},
-        Case{"O3 L64 ML C  d", Steps{{523, 12}, {587, 12}}}));
+        Case{"O3 L64 ML C  d", Steps{{523, 12}, {587, 12}}}),
+    [](const testing::TestParamInfo<Case>& info) { return case_name_of(info.param.music); });
 
 TEST(MusicString, OneLifeWarningSoundsWholeAfterALegatoTune) {
     MusicSettings settings;

@@ -1,4 +1,4 @@
-#include "field/set_up_level.h"
+#include "flow/set_up_level.h"
 #include "game/state.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"

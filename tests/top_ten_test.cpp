@@ -139,6 +139,10 @@ struct PlacingCase {
     std::vector<std::string> after; // the board afterwards, by name
 };
 
+void PrintTo(const PlacingCase& c, std::ostream* out) {
+    *out << c.label;
+}
+
 class Placing : public TopTen, public testing::WithParamInterface<PlacingCase> {};
 
 TEST_P(Placing, PassesOnlyTheScoresItBeats) {
@@ -195,6 +199,10 @@ struct MarkCase {
     int place;
 };
 
+void PrintTo(const MarkCase& c, std::ostream* out) {
+    *out << "score " << c.score << ", mark " << c.mark;
+}
+
 class TopTenMark : public TopTen, public testing::WithParamInterface<MarkCase> {};
 
 // A score is offered only when it rose above the one last offered.
@@ -214,7 +222,13 @@ TEST_P(TopTenMark, OffersOnlyAScoreAboveTheMark) {
 
 INSTANTIATE_TEST_SUITE_P(Marks, TopTenMark,
                          testing::Values(MarkCase{5000, 5000, 11}, MarkCase{5000, 6000, 11},
-                                         MarkCase{5000, 4999, 1}));
+                                         MarkCase{5000, 4999, 1}),
+                         [](const testing::TestParamInfo<MarkCase>& info) {
+                             const MarkCase& c = info.param;
+                             return std::string(c.score > c.mark    ? "ScoreAboveTheMark"
+                                                : c.score == c.mark ? "ScoreAtTheMark"
+                                                                    : "ScoreBelowTheMark");
+                         });
 
 TEST_F(TopTen, TheMarkIsThePlayersOwn) {
     state.current_player = 2;
@@ -232,6 +246,10 @@ struct NameCase {
     std::vector<std::string> typed;
     std::string stored;
 };
+
+void PrintTo(const NameCase& c, std::ostream* out) {
+    *out << c.label;
+}
 
 class NameEntry : public TopTen, public testing::WithParamInterface<NameCase> {};
 
@@ -330,6 +348,10 @@ std::string binary_bytes() {
     for (int round = 0; round < 20; ++round)
         for (int c = 0; c < 256; ++c) bytes += char((c * 37 + round) & 255);
     return bytes;
+}
+
+void PrintTo(const DamagedCase& c, std::ostream* out) {
+    *out << c.label;
 }
 
 class DamagedFile : public TopTen, public testing::WithParamInterface<DamagedCase> {};

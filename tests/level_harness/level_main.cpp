@@ -7,6 +7,7 @@
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level.h"
+#include "play/level_run.h"
 #include "tests/level_setup.h"
 
 #include <cstdio>

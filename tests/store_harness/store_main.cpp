@@ -10,7 +10,7 @@
 // caller, and waits there until standard input ends, and then until the end of the script ends
 // the run, so that a test can hold it there too.
 #include "app/launch.h"
-#include "game/menu_parts.h"
+#include "flow/menu_parts.h"
 #include "game/state.h"
 #include "platform/input.h"
 #include "play/commands.h"

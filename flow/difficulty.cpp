@@ -1,7 +1,7 @@
-#include "game/difficulty.h"
+#include "flow/difficulty.h"
 
-#include "game/menu.h"
-#include "game/menu_parts.h"
+#include "flow/menu.h"
+#include "flow/menu_parts.h"
 #include "game/number_text.h"
 #include "game/state.h"
 #include "platform/input.h"

@@ -1,7 +1,7 @@
 #include "game/keyboard.h"
-#include "game/menu_parts.h"
+#include "flow/menu_parts.h"
 
-#include "game/difficulty.h"
+#include "flow/difficulty.h"
 #include "game/state.h"
 #include "platform/screen.h"
 #include "store/saved_games.h"

@@ -1,11 +1,11 @@
-#include "field/set_up_level.h"
+#include "flow/set_up_level.h"
 
 #include "field/field.h"
 #include "game/state.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "play/level.h"
+#include "play/level_run.h"
 #include "stages/challenge_stage.h"
 
 #include <algorithm>

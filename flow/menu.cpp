@@ -1,8 +1,8 @@
-#include "game/menu.h"
+#include "flow/menu.h"
 
-#include "game/calibration.h"
+#include "flow/calibration.h"
 #include "game/keyboard.h"
-#include "game/menu_parts.h"
+#include "flow/menu_parts.h"
 #include "game/state.h"
 #include "platform/backend.h"
 #include "platform/screen.h"

@@ -1,5 +1,5 @@
 #include "game/keyboard.h"
-#include "game/menu_parts.h"
+#include "flow/menu_parts.h"
 
 #include "game/state.h"
 #include "help/instructions.h"

@@ -1,5 +1,5 @@
-#include "game/menu.h"
-#include "game/menu_parts.h"
+#include "flow/menu.h"
+#include "flow/menu_parts.h"
 
 #include "game/number_text.h"
 #include "game/state.h"

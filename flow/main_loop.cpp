@@ -1,12 +1,13 @@
-#include "game/main_loop.h"
+#include "flow/main_loop.h"
 
-#include "field/set_up_level.h"
-#include "game/menu.h"
+#include "flow/set_up_level.h"
+#include "flow/menu.h"
 #include "game/state.h"
 #include "platform/backend.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "play/level.h"
+#include "stages/bonus_stage.h"
 #include "store/data_files.h"
 
 #include <cstdio>
@@ -37,6 +38,10 @@ void rotate_players() {
             played = true;
             set_up_level();
             if (player().lives != 0) play_level();
+            if (state.bonus_stage_due == 1) {
+                state.bonus_stage_due = 0;
+                run_bonus_stage();
+            }
             if (lives_of_both() == 0) state.play_mode = 5;
             if (state.play_mode == 5) return;
         }
