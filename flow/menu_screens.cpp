@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 
 #include <initializer_list>
+#include <string>
 
 namespace {
 
@@ -75,6 +76,9 @@ void draw_utility_menu() {
     print_items({{19, "A", "- Clear Top Ten Scoreboard"},
                  {20, "B", "- View Top Ten Scoreboard "},
                  {21, "C", "- Read Game Instructions  "}});
+    // The fill leaves row 22, where the title menu's fourth item and its letter still stand.
+    set_text_pos(22, 27);
+    print_line(std::string(28, ' '));
     menu_frame(358);
 }
 

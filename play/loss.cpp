@@ -47,8 +47,9 @@ void level_lost(LevelRun&) {
     settle_win_streak();
     row.losses += 1;
     row.lives -= 1;
+    const double shown = row.score;
     score_the_loss();
-    show_score();
+    show_score_over(shown);
     show_losses();
     show_lives();
     set_text_color(14);

@@ -1,12 +1,39 @@
 #include "play/status_panel.h"
 
 #include "game/number_text.h"
+#include "game/row_fit.h"
 #include "game/state.h"
 #include "platform/screen.h"
 #include "play/level_clock.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
+
+namespace {
+
+constexpr int score_row = 27;
+constexpr int last_column = 80;
+const std::string score_label = "Score:";
+
+// The score's entry: "Score:" from column 63 and the number form after it, or as far left as a
+// long form needs to end by the last column; then two blanks where they fit, which erase the
+// last digits of a higher score.
+struct ScoreEntry {
+    int start;
+    std::string number;
+    int end; // its last column, the blanks included
+};
+
+ScoreEntry score_entry(double score) {
+    const std::string number = format_number(static_cast<float>(score));
+    const std::vector<int> at =
+        fit_row({{63, int(score_label.size())}, {63 + int(score_label.size()), int(number.size())}},
+                last_column);
+    return {at[0], number, std::min(last_column, at[1] + int(number.size()) + 1)};
+}
+
+} // namespace
 
 void show_wins() {
     set_text_pos(26, 48);
@@ -26,12 +53,22 @@ void show_lives() {
     print_line(number_text(player().lives));
 }
 
-// The blank after the number erases the last digit of a higher score shown before.
+void show_score_over(double shown_before) {
+    const ScoreEntry before = score_entry(shown_before);
+    const ScoreEntry now = score_entry(player().score);
+    if (before.start < now.start) {
+        set_text_pos(score_row, before.start);
+        print_text(std::string(std::size_t(now.start - before.start), ' '));
+    }
+    set_text_pos(score_row, now.start);
+    print_text(score_label);
+    print_text(now.number);
+    const int after = now.start + int(score_label.size() + now.number.size());
+    print_line(std::string(std::size_t(std::max(now.end, before.end) - after + 1), ' '));
+}
+
 void show_score() {
-    set_text_pos(27, 63);
-    print_text("Score:");
-    print_text(number_text(player().score));
-    print_line(" ");
+    show_score_over(player().score);
 }
 
 void show_hearts_row() {

@@ -1,6 +1,7 @@
 #include "store/top_ten.h"
 
 #include "game/number_text.h"
+#include "game/row_fit.h"
 #include "game/state.h"
 #include "help/instructions.h"
 #include "platform/input.h"
@@ -13,12 +14,17 @@
 #include <optional>
 #include <span>
 #include <utility>
+#include <vector>
 
 namespace {
 
 constexpr int off_the_board = top_ten_places + 1;
 constexpr int first_place_row = 13;
 constexpr int name_column = 25;
+constexpr int level_column = 41;
+constexpr int score_column = 47;
+// The board's right side stands in the next column.
+constexpr int last_column_inside = 58;
 constexpr int entry_row = 25;
 
 // The board and, after it, the newcomer's slot.
@@ -48,15 +54,27 @@ void draw_board(const Slots& slots, int newcomer) {
         const TopTenEntry& entry = slots[place - 1];
         const int row = place + first_place_row - 1;
         // A name of one character is never shown: that hides the placeholder "-".
-        if (place != newcomer && entry.name.size() != 1) {
-            set_text_pos(row, name_column);
+        const bool named = place != newcomer && entry.name.size() != 1;
+        const std::string level = format_number(static_cast<float>(entry.level));
+        const std::string score = format_number(static_cast<float>(entry.score));
+        // A score too long for its place moves left to stay inside the board; the blank after it
+        // only where there is room.
+        const int name_width = place == newcomer ? int(longest_top_ten_name)
+                               : named           ? int(entry.name.size())
+                                                 : 0;
+        const std::vector<int> at = fit_row({{name_column, name_width},
+                                             {level_column, int(level.size()) + 1},
+                                             {score_column, int(score.size())}},
+                                            last_column_inside);
+        if (named) {
+            set_text_pos(row, at[0]);
             print_line(entry.name);
         }
         if (place == newcomer) set_text_color(12);
-        set_text_pos(row, 41);
-        print_line(number_text(entry.level));
-        set_text_pos(row, 47);
-        print_line(number_text(entry.score));
+        set_text_pos(row, at[1]);
+        print_line(level + " ");
+        set_text_pos(row, at[2]);
+        print_line(at[2] + int(score.size()) <= last_column_inside ? score + " " : score);
         set_text_color(14);
     }
 }
