@@ -1,8 +1,10 @@
 #include "game/clock_wait.h"
 
+#include "platform/busy_wait.h"
 #include "platform/input.h"
 
 void wait_clock(double seconds) {
     const double start = clock_seconds();
-    while (clock_seconds() <= start + seconds) {}
+    BusyWait wait;
+    while (clock_seconds() <= start + seconds) wait.pass();
 }

@@ -1,6 +1,7 @@
 #include "game/keyboard.h"
 
 #include "game/state.h"
+#include "platform/busy_wait.h"
 #include "platform/input.h"
 
 void empty_keyboard() {
@@ -8,6 +9,10 @@ void empty_keyboard() {
 }
 
 void read_key() {
+    BusyWait wait;
     state.key = "";
-    while (state.key.empty()) state.key = poll_key();
+    while (state.key.empty()) {
+        state.key = poll_key();
+        if (state.key.empty()) wait.pass();
+    }
 }

@@ -20,6 +20,10 @@ class Backend {
     virtual void sound_queued(const SoundEntry&) {}
     // Emulated time has reached the due time the backend last asked for.
     virtual void service() = 0;
+    // The game waits in a loop that changes nothing before emulated time until_ns, unless a
+    // service brings it something: the backend may sleep meanwhile, and ask for a service
+    // earlier when something comes (a key). Gives how far the wait may skip: until_ns, or less.
+    virtual std::int64_t idle(std::int64_t until_ns) { return until_ns; }
     // The program is ending with this exit status; release what the backend holds.
     virtual void finish(int status) = 0;
 };

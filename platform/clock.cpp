@@ -4,5 +4,8 @@
 
 float clock_seconds() {
     charge(cost::clock_read);
-    return clock_reading();
+    machine_detail::clock_reads += 1;
+    machine_detail::last_clock_read_ns = emulated_ns();
+    machine_detail::last_clock_reading = clock_reading();
+    return machine_detail::last_clock_reading;
 }

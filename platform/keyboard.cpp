@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <limits>
 
 namespace {
 
@@ -39,9 +40,17 @@ std::string poll_key() {
     return key;
 }
 
+bool key_waiting() {
+    return !queue.empty();
+}
+
+// Between presses every pass is alike, so those before the next service are skipped at once.
 void wait_key(int seconds) {
     const std::uint64_t presses_at_start = presses;
     const std::int64_t until = emulated_ns() + std::int64_t{seconds} * 1'000'000'000;
-    while (presses == presses_at_start && (seconds <= 0 || emulated_ns() < until))
+    const std::int64_t skip_until = seconds > 0 ? until : std::numeric_limits<std::int64_t>::max();
+    while (presses == presses_at_start && (seconds <= 0 || emulated_ns() < until)) {
         charge(cost::key_wait_pass);
+        if (presses == presses_at_start) skip_idle_passes(cost::key_wait_pass, skip_until);
+    }
 }

@@ -30,13 +30,19 @@ void drop_finished() {
     while (!unfinished.empty() && unfinished.front() <= emulated_ns()) unfinished.pop_front();
 }
 
+// Until the first entry ends, and until the last, every pass is alike: those are skipped at once.
 void wait_while_full() {
-    for (drop_finished(); unfinished.size() >= queue_capacity; drop_finished())
+    for (drop_finished(); unfinished.size() >= queue_capacity; drop_finished()) {
         charge(cost::sound_wait_pass);
+        skip_idle_passes(cost::sound_wait_pass, unfinished.front());
+    }
 }
 
 void wait_until_empty() {
-    for (drop_finished(); !unfinished.empty(); drop_finished()) charge(cost::sound_wait_pass);
+    for (drop_finished(); !unfinished.empty(); drop_finished()) {
+        charge(cost::sound_wait_pass);
+        skip_idle_passes(cost::sound_wait_pass, unfinished.back());
+    }
 }
 
 void queue_entry(int frequency, int units) {

@@ -1,3 +1,4 @@
+#include "game/keyboard.h"
 #include "game/state.h"
 #include "platform/backend.h"
 #include "platform/input.h"
@@ -54,8 +55,7 @@ StopEnd heart_menu(LevelRun&) {
     print_line("3");
     set_text_color(14);
 
-    state.key = "";
-    while (state.key.empty()) state.key = poll_key();
+    read_key();
 
     if (state.key == "1") {
         row.lives += 2;

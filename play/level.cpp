@@ -92,15 +92,10 @@ StopEnd collision_stop(LevelRun& run) {
             return StopEnd::level_over;
         }
 
-        state.key = "";
-        do {
-            state.key = poll_key();
-            check_clock();
-            if (state.status_flag == 1) {
-                level_lost(run);
-                return StopEnd::level_over;
-            }
-        } while (state.key.empty());
+        if (!key_at_stop()) {
+            level_lost(run);
+            return StopEnd::level_over;
+        }
 
         const std::string& key = state.key;
         bool turned = false;

@@ -3,6 +3,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/busy_wait.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -44,6 +45,18 @@ bool clock_tick() {
     }
     show_elapsed();
     return false;
+}
+
+bool key_at_stop() {
+    BusyWait wait;
+    state.key = "";
+    do {
+        state.key = poll_key();
+        check_clock();
+        if (state.status_flag == 1) return false;
+        if (state.key.empty()) wait.pass();
+    } while (state.key.empty());
+    return true;
 }
 
 void check_clock() {

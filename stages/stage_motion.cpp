@@ -5,8 +5,8 @@
 #include "game/state.h"
 #include "platform/input.h"
 #include "platform/screen.h"
-#include "play/level_run.h"
 #include "play/level_clock.h"
+#include "play/level_run.h"
 
 #include <cmath>
 
@@ -47,15 +47,10 @@ bool stop_cycle(const StageRules& rules, StageEnd& end) {
             end = StageEnd::lost;
             return true;
         }
-        state.key = "";
-        do {
-            state.key = poll_key();
-            check_clock();
-            if (state.status_flag == 1) {
-                end = StageEnd::lost;
-                return true;
-            }
-        } while (state.key.empty());
+        if (!key_at_stop()) {
+            end = StageEnd::lost;
+            return true;
+        }
         if (rules.reversed_keys)
             stage_turn_key_reversed();
         else

@@ -22,10 +22,16 @@
 
 namespace {
 
-// Short enough that keys and frames are never late by much, long enough that the host does
-// little but sleep while the game waits for a key.
-constexpr std::int64_t service_step_ns = 10'000'000;
 constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
+// While the game runs, a service a frame keeps it on the wall clock and shows its frames; while
+// something sounds, one every 10 ms keeps the audio device fed.
+constexpr std::int64_t sounding_step_ns = 10'000'000;
+// How long after a sound's end the audio still has its tail to render.
+constexpr std::int64_t sound_tail_ns = 30'000'000;
+// An idle game is not slept through for less than this: the next service paces it anyway.
+constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
+// Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
+constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 constexpr int largest_opening_scale = 3;
 // The square wave's peak at the loudest volume, as a fraction of full scale.
 constexpr float loudest_level = 0.5f;
@@ -94,7 +100,11 @@ class WindowBackend : public Backend {
         if (options_.recorder) options_.recorder->finish();
         release();
     }
-    void sound_queued(const SoundEntry& entry) override { audio_.queued(entry); }
+    void sound_queued(const SoundEntry& entry) override {
+        audio_.queued(entry);
+        sounding_until_ns_ = std::max(sounding_until_ns_, entry.end_ns + sound_tail_ns);
+    }
+    std::int64_t idle(std::int64_t until_ns) override;
 
   private:
     void read_events();
@@ -121,6 +131,7 @@ class WindowBackend : public Backend {
     bool shown_ = false;
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
+    std::int64_t sounding_until_ns_ = 0; // emulated time until which the audio has work
 };
 
 bool WindowBackend::open() {
@@ -177,13 +188,36 @@ void WindowBackend::service() {
     }
     // A wait has read the events already; reading them again would only cost the host.
     if (!events_read) read_events();
-    std::int64_t next_ns = emulated_ns() + service_step_ns;
+    const bool sounding = audio_.is_open() && sounding_until_ns_ > emulated_ns();
+    std::int64_t next_ns = emulated_ns() + (sounding ? sounding_step_ns : frame_period_ns);
     if (options_.replay) {
         const std::optional<std::int64_t> due = options_.replay->run_due();
         if (!due) end_program(0);
         next_ns = std::min(next_ns, *due);
     }
     service_at(next_ns);
+}
+
+// The game waits and nothing changes before until_ns: the window shows what changed, then
+// sleeps until emulated time is due on the wall clock, or until an event comes, which a service
+// then takes at the emulated time it came. A replay's presses and a sounding queue keep their
+// regular services instead.
+std::int64_t WindowBackend::idle(std::int64_t until_ns) {
+    const std::int64_t now = emulated_ns();
+    const bool sounding = audio_.is_open() && sounding_until_ns_ > now;
+    const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
+    if (options_.replay || sounding || horizon - now < shortest_idle_sleep_ns) return until_ns;
+    show_frame();
+    origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
+    std::int64_t resume = horizon;
+    for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
+        if (SDL_WaitEventTimeout(nullptr, static_cast<int>((left + 999'999) / 1'000'000))) {
+            resume = std::clamp(wall_ns() - origin_ns_, now + 1, horizon);
+            break;
+        }
+    }
+    service_at(resume);
+    return resume;
 }
 
 void WindowBackend::read_events() {

@@ -1,0 +1,88 @@
+// The window while the game waits in a busy wait: it sleeps until a key comes rather than
+// stepping through the wait, and a key that comes meanwhile is taken by a service at the emulated
+// time it came, as a recording then replays it.
+#include "platform/busy_wait.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/input.h"
+#include "platform/key_recorder.h"
+#include "platform/machine.h"
+#include "platform/sdl/window_test_helpers.h"
+#include "tests/run_helpers.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Seen = std::vector<std::pair<std::string, std::int64_t>>;
+
+// Two keys waited for by polling alone, two by polling and reading the clock, as the game's
+// prompts and its stops wait; each with the emulated time it was read at.
+Seen take_keys() {
+    Seen seen;
+    for (int n = 0; n < 4; ++n) {
+        BusyWait wait;
+        std::string key;
+        do {
+            key = poll_key();
+            if (n >= 2) clock_seconds();
+            if (key.empty()) wait.pass();
+        } while (key.empty());
+        seen.emplace_back(key, emulated_ns());
+    }
+    return seen;
+}
+
+TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
+    TempDir dir;
+    const std::string recording = dir / "recorded.txt";
+    constexpr std::int64_t start_of_day = 10LL * 3600 * 1'000'000'000;
+    machine_detail::now_ns = 0;
+    set_start_time_of_day(start_of_day);
+    WindowOptions options;
+    options.recorder = std::make_unique<KeyRecorder>();
+    std::string reason;
+    ASSERT_TRUE(options.recorder->open(recording, start_of_day, reason)) << reason;
+    std::unique_ptr<Backend> window = open_test_window(std::move(options));
+    ASSERT_NE(window, nullptr);
+
+    std::thread typist([] {
+        for (const char* text : {"a", "b", "c", "d"}) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            push_key_down(SDL_GetKeyFromName(text));
+            push_text(text);
+        }
+    });
+    const std::uint64_t services_before = machine_detail::services;
+    const Seen played = take_keys();
+    const std::uint64_t services = machine_detail::services - services_before;
+    typist.join();
+    attach_backend(nullptr);
+    window->finish(0);
+
+    ASSERT_EQ(played.size(), 4u);
+    EXPECT_EQ(played[0].first, "a");
+    EXPECT_EQ(played[3].first, "d");
+    // A window stepping through the waits would be serviced every frame of them.
+    EXPECT_LT(services, std::uint64_t(played.back().second / (50 * ms)))
+        << services << " services in " << played.back().second / ms << " ms";
+
+    // The replay goes on past the last key, so that its end does not end the test.
+    write_file(recording, read_file(recording) + "wait 10\n");
+    machine_detail::now_ns = 0;
+    std::unique_ptr<Backend> headless =
+        open_headless_backend({recording, dir.path.string(), [] { return std::string(); }});
+    ASSERT_NE(headless, nullptr);
+    attach_backend(headless.get());
+    service_at(0);
+    EXPECT_EQ(take_keys(), played);
+    attach_backend(nullptr);
+}
+
+} // namespace
