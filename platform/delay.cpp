@@ -7,7 +7,10 @@
 
 // The passes are all alike: those before the next service are charged at once, the rest made.
 void delay_loop(double count) {
-    if (!(count >= 1)) return;
+    if (count < 2) {
+        if (count >= 1) charge(cost::delay_pass);
+        return;
+    }
     std::int64_t passes = static_cast<std::int64_t>(std::floor(count));
     while (passes > 1) {
         passes -= skip_idle_passes(cost::delay_pass, emulated_ns() + passes * cost::delay_pass);
