@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
@@ -24,7 +25,7 @@ std::int64_t steady_ns() {
 
 // utime and stime of /proc/PID/stat, fields 14 and 15, counted after the command's closing
 // parenthesis since the command may hold blanks.
-double cpu_seconds(pid_t pid) {
+double cpu_seconds_of(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     const std::size_t close = text.rfind(')');
@@ -74,6 +75,7 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     std::vector<char*> argv = pointers(argv_strings);
     std::vector<char*> envp = pointers(env_strings);
     pid_t pid = 0;
+    const std::int64_t started = steady_ns();
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
@@ -89,7 +91,7 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
             break;
         }
         const std::int64_t wall = steady_ns();
-        const double cpu = cpu_seconds(pid);
+        const double cpu = cpu_seconds_of(pid);
         pending.append(buffer, std::size_t(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             run.lines.push_back({pending.substr(0, end), wall, cpu});
@@ -100,10 +102,46 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
+    run.wall_ns = steady_ns() - started;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     // ru_maxrss is in kibibytes on Linux.
     run.peak_rss_mib = double(usage.ru_maxrss) / 1024.0;
     return run;
+}
+
+pid_t start_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::filesystem::path& dir) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<std::string> argv_strings = args;
+    std::vector<std::string> env_strings = environment_with(env);
+    std::vector<char*> argv = pointers(argv_strings);
+    std::vector<char*> envp = pointers(env_strings);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
+double child_cpu_seconds(pid_t pid) {
+    return cpu_seconds_of(pid);
+}
+
+double child_peak_rss_mib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) / 1024.0;
+    return 0;
+}
+
+void stop_child(pid_t pid) {
+    if (pid <= 0) return;
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
 
 ScratchFolder::ScratchFolder() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 struct ChildLine {
@@ -15,14 +16,24 @@ struct ChildLine {
 };
 
 struct ChildRun {
-    int status = -1;         // the exit status; -1 when it could not start or did not exit
-    double peak_rss_mib = 0; // the largest resident set size it had
+    int status = -1;          // the exit status; -1 when it could not start or did not exit
+    double peak_rss_mib = 0;  // the largest resident set size it had
+    std::int64_t wall_ns = 0; // from its start to its end
     std::vector<ChildLine> lines;
 };
 
 // The standard error is the caller's. Each of `env` is NAME=VALUE and replaces NAME.
 ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
                    const std::filesystem::path& dir);
+
+// Starts a program that is left running, its standard output and error going nowhere; its pid,
+// or -1. The caller ends it (stop_child).
+pid_t start_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
+                  const std::filesystem::path& dir);
+// Its user and system time so far, all threads, and the largest resident set it has had.
+double child_cpu_seconds(pid_t pid);
+double child_peak_rss_mib(pid_t pid);
+void stop_child(pid_t pid);
 
 // A new empty folder under the temporary folder, removed with all it holds at the end; its
 // path is empty when it could not be made.

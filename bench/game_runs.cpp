@@ -1,7 +1,10 @@
 #include "bench/game_runs.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -10,6 +13,23 @@ const std::string start = "start 10:15:30.25\n";
 
 std::string mark(int number) {
     return "state mark" + std::to_string(number) + "\n";
+}
+
+std::string seconds_text(std::int64_t ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(ns / 1'000'000'000),
+                  static_cast<long long>(ns % 1'000'000'000));
+    return text;
+}
+
+// A script's seconds, "2" or "0.150450000", as whole nanoseconds.
+std::int64_t nanoseconds_of(const std::string& seconds) {
+    const std::size_t point = seconds.find('.');
+    std::int64_t ns = std::stoll(seconds.substr(0, point)) * 1'000'000'000;
+    if (point == std::string::npos) return ns;
+    std::string fraction = seconds.substr(point + 1, 9);
+    fraction.resize(9, '0');
+    return ns + std::stoll(fraction);
 }
 
 std::int64_t emulated_ns_in(const std::filesystem::path& state_file) {
@@ -23,25 +43,76 @@ std::int64_t emulated_ns_in(const std::filesystem::path& state_file) {
 
 } // namespace
 
-std::string title_script(int seconds, int mark_every) {
-    std::string script = start + "wait 3\n" + mark(0);
+std::string title_script(int seconds, int mark_every, int warmup_seconds) {
+    std::string script = start + "wait " + std::to_string(warmup_seconds) + "\n" + mark(0);
     for (int t = mark_every; t <= seconds; t += mark_every)
         script += "wait " + std::to_string(mark_every) + "\n" + mark(t / mark_every);
     return script;
 }
 
-std::string level_play_script(int seconds, int mark_every) {
+std::string level_play_script(int seconds, int mark_every, int warmup_seconds) {
     // One player, difficulty 5, past the level card; the snake then rests under the launch bar.
-    std::string script = start +
-                         "wait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
-                         "press y\nwait 1\npress Space\nwait 1\n" +
-                         mark(0);
+    std::string script = start + "wait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
+                                 "press y\nwait 1\npress Space\nwait 1\n";
     const char* const arrows[] = {"Left", "Up", "Right", "Down"};
     const int presses_per_mark = mark_every * 10;
-    for (int press = 0; press < seconds * 10; ++press) {
+    const int warmup_presses = warmup_seconds * 10;
+    for (int press = 0; press < warmup_presses + seconds * 10; ++press) {
+        const int counted = press - warmup_presses;
+        if (counted >= 0 && counted % presses_per_mark == 0)
+            script += mark(counted / presses_per_mark);
         script += std::string("press ") + arrows[press % 4] + "\nwait 0.1\n";
-        if ((press + 1) % presses_per_mark == 0) script += mark((press + 1) / presses_per_mark);
     }
+    return script + mark(seconds / mark_every);
+}
+
+std::string whole_recorded_game_script(const std::string& recording) {
+    std::string script;
+    bool marked = false;
+    std::istringstream lines(recording);
+    for (std::string line; std::getline(lines, line);) {
+        const bool starting = line.starts_with("start ");
+        if (!marked && !starting && !line.empty() && line[0] != '#') {
+            script += mark(0);
+            marked = true;
+        }
+        if (!line.starts_with("shot ") && !line.starts_with("text ") && !line.starts_with("state "))
+            script += line + "\n";
+    }
+    if (!marked) script += mark(0);
+    return script + mark(1);
+}
+
+std::string recorded_game_script(const std::string& recording, int warmup_seconds, int seconds,
+                                 int mark_every) {
+    constexpr std::int64_t second = 1'000'000'000;
+    std::string script;
+    std::int64_t time = 0;
+    int next_mark = 0;
+    const int marks = seconds / mark_every;
+    auto mark_time = [&] {
+        return (warmup_seconds + std::int64_t(next_mark) * mark_every) * second;
+    };
+    // Waits up to `until`, with the marks that fall within them.
+    auto wait_until = [&](std::int64_t until) {
+        while (next_mark <= marks && mark_time() <= until) {
+            if (mark_time() > time) script += "wait " + seconds_text(mark_time() - time) + "\n";
+            time = mark_time();
+            script += mark(next_mark++);
+        }
+        if (until > time) script += "wait " + seconds_text(until - time) + "\n";
+        time = std::max(time, until);
+    };
+    std::istringstream lines(recording);
+    for (std::string line; next_mark <= marks && std::getline(lines, line);) {
+        if (line.starts_with("wait "))
+            wait_until(time + nanoseconds_of(line.substr(5)));
+        else if (!line.starts_with("shot ") && !line.starts_with("text ") &&
+                 !line.starts_with("state "))
+            script += line + "\n";
+    }
+    if (next_mark <= marks)
+        wait_until(mark_time() + std::int64_t(marks - next_mark) * mark_every * second);
     return script;
 }
 

@@ -10,11 +10,18 @@
 #include <string>
 #include <vector>
 
-// The title screen's menu, waited at with no key pressed.
-std::string title_script(int seconds, int mark_every);
+// The title screen's menu, waited at with no key pressed; the stretch starts after the warm-up.
+std::string title_script(int seconds, int mark_every, int warmup_seconds = 3);
 // Level 1 of a new game, an arrow pressed every tenth of a second so that the snake keeps
-// moving wherever it can; the levels lost to the clock start again.
-std::string level_play_script(int seconds, int mark_every);
+// moving wherever it can; the levels lost to the clock start again. The stretch starts after
+// the warm-up, played the same way.
+std::string level_play_script(int seconds, int mark_every, int warmup_seconds = 0);
+// A recorded game (a headless script) with its outputs taken out, marked at its start and end.
+std::string whole_recorded_game_script(const std::string& recording);
+// A recorded game (a headless script) with its outputs taken out and its stretch from
+// `warmup_seconds` on marked; a recording that ends sooner is waited out to the stretch's end.
+std::string recorded_game_script(const std::string& recording, int warmup_seconds, int seconds,
+                                 int mark_every);
 
 struct Mark {
     std::int64_t wall_ns;
