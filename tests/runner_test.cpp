@@ -56,6 +56,22 @@ state typed
     EXPECT_EQ(typed[7].substr(0, 16), "Item? \"Ann, Lee\"");
 }
 
+// Outputs are written over the files of their names: nothing of a longer file stays behind.
+TEST(Runner, EachOutputReplacesALongerFileOfItsName) {
+    TempDir dir;
+    const std::string old_content(400'000, '\x01');
+    for (const char* name : {"first.png", "first.fb", "grid.txt", "keys.json"})
+        write_file(dir / name, old_content);
+    const RunResult run = run_demo_script(dir, "wait 0.5\nshot first\ntext grid\nstate keys\n");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir / "first.fb").size(), 640u * 480u);
+    EXPECT_TRUE(read_file(dir / "first.png").ends_with(std::string("IEND\xae\x42\x60\x82", 8)));
+    const std::string grid = read_file(dir / "grid.txt");
+    EXPECT_EQ(lines_of(grid).size(), 30u);
+    EXPECT_EQ(grid.find('\x01'), std::string::npos);
+    EXPECT_TRUE(read_file(dir / "keys.json").ends_with("}\n"));
+}
+
 TEST(Runner, WaitsInEmulatedSecondsAndWaitKeyEndsOnANewPress) {
     TempDir dir;
     // wait_key(3) starts at 1 s; the press at 2 s ends it; the clock then reads 2 s to within a

@@ -74,6 +74,33 @@ TEST(ScriptLine, RefusesBadLinesWithTheirLineNumber) {
     }
 }
 
+// The command word ends at a space; its arguments are apart by any white space.
+TEST(ScriptLine, SplitsItsArgumentsAtAnyWhiteSpace) {
+    const struct {
+        const char* line;
+        std::size_t keys; // of a press, or 0 for another command
+        const char* error;
+    } cases[] = {
+        {"press a\tUp", 2, ""},
+        {"press a \v\f Enter\t", 2, ""},
+        {" \t press   x", 1, ""},
+        {"wait 1\t \v", 0, ""},
+        {"shot a\vb", 0, "shot takes one name"},
+        {"state \t", 0, "state takes one name"},
+        {"wait\t1", 0, "unknown command 'wait\t1'"},
+        {"press\tx", 0, "unknown command 'press\tx'"},
+    };
+    for (const auto& c : cases) {
+        std::optional<ScriptCommand> command;
+        ScriptError error{0, {}};
+        const bool read = parse_script_line(c.line, 7, command, error);
+        EXPECT_EQ(error.message, c.error) << c.line;
+        if (!read || !c.keys) continue;
+        ASSERT_TRUE(command) << c.line;
+        EXPECT_EQ(command->keys.size(), c.keys) << c.line;
+    }
+}
+
 // A recording names every key a keyboard or a game controller gives, and its script reads back
 // the very same key.
 TEST(ScriptLine, NamesEveryKeyARecordingMeets) {
@@ -112,6 +139,39 @@ TEST(ScriptSource, TakesTheStartTimeAndRefusesALaterStart) {
     EXPECT_EQ(command->kind, ScriptCommand::Kind::wait);
     EXPECT_FALSE(step_by_step.next(command, error));
     EXPECT_EQ(error.line, 4);
+}
+
+// A file read whole and standard input read a line at a time cut the script into the same lines;
+// a file with an error gives no command at all.
+TEST(ScriptSource, ReadsTheSameLinesWholeOrLineByLine) {
+    const struct {
+        const char* text;
+        std::vector<int> lines; // of the commands before any error
+        int error_line;         // 0 for none
+    } cases[] = {
+        {"", {}, 0},
+        {"wait 1", {1}, 0},
+        {"wait 1\r\nwait 2\r\n", {1, 2}, 0},
+        {"\n\nwait 1\n\n", {3}, 0},
+        {"wait 1\n\n\nbogus", {1}, 4},
+        {"wait 1\nwait 2\n\n", {1, 2}, 0},
+    };
+    for (const auto& c : cases)
+        for (bool read_ahead : {true, false}) {
+            SCOPED_TRACE(std::string(c.text) + (read_ahead ? " whole" : " line by line"));
+            std::istringstream in(c.text);
+            ScriptSource source(nullptr, in, read_ahead);
+            ScriptError error{0, {}};
+            std::vector<int> lines;
+            bool read = source.open(error);
+            for (std::optional<ScriptCommand> command; read;) {
+                read = source.next(command, error);
+                if (!read || !command) break;
+                lines.push_back(command->line);
+            }
+            EXPECT_EQ(lines, read_ahead && c.error_line ? std::vector<int>{} : c.lines);
+            EXPECT_EQ(read ? 0 : error.line, c.error_line);
+        }
 }
 
 } // namespace

@@ -2,38 +2,48 @@
 
 #include "platform/input.h"
 
+#include <algorithm>
 #include <cctype>
+#include <functional>
 #include <map>
-#include <sstream>
 
 namespace {
 
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 constexpr std::int64_t longest_wait_seconds = 10'000'000;
 
+bool all_digits(std::string_view text) {
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+// Given nine digits at most, which cannot overflow.
+std::int64_t decimal(std::string_view digits) {
+    std::int64_t value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
 // A decimal number of seconds with at most nine decimals, as exact nanoseconds.
-std::optional<std::int64_t> parse_seconds(const std::string& text, std::int64_t limit_seconds) {
-    std::size_t point = text.find('.');
-    std::string whole = text.substr(0, point);
-    std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
-    auto digits = [](const std::string& s) {
-        for (char c : s)
-            if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-        return true;
-    };
-    if (whole.empty() || !digits(whole) || !digits(fraction) || fraction.size() > 9)
+std::optional<std::int64_t> parse_seconds(std::string_view text, std::int64_t limit_seconds) {
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    if (whole.empty() || !all_digits(whole) || !all_digits(fraction) || fraction.size() > 9)
         return std::nullopt;
-    if (point != std::string::npos && fraction.empty()) return std::nullopt;
-    if (whole.size() > 9 || std::stoll(whole) >= limit_seconds) return std::nullopt;
-    std::int64_t ns = std::stoll(whole) * ns_per_second;
-    fraction.resize(9, '0');
-    return ns + std::stoll(fraction);
+    if (point != std::string_view::npos && fraction.empty()) return std::nullopt;
+    if (whole.size() > 9 || decimal(whole) >= limit_seconds) return std::nullopt;
+    std::int64_t ns = decimal(fraction);
+    for (std::size_t places = fraction.size(); places < 9; ++places) ns *= 10;
+    return decimal(whole) * ns_per_second + ns;
 }
 
 // HH:MM:SS with an optional fraction of a second, or plain seconds since midnight.
-std::optional<std::int64_t> parse_time_of_day(const std::string& text) {
+std::optional<std::int64_t> parse_time_of_day(std::string_view text) {
     constexpr std::int64_t day = 86400;
-    if (text.find(':') == std::string::npos) return parse_seconds(text, day);
+    if (text.find(':') == std::string_view::npos) return parse_seconds(text, day);
     if (text.size() < 8 || text[2] != ':' || text[5] != ':') return std::nullopt;
     auto two = [&](std::size_t at) -> int {
         if (!std::isdigit(static_cast<unsigned char>(text[at])) ||
@@ -48,9 +58,9 @@ std::optional<std::int64_t> parse_time_of_day(const std::string& text) {
 }
 
 // Every key a script can name besides the printable characters, which name themselves.
-const std::map<std::string, ScriptKey>& named_keys() {
-    static const std::map<std::string, ScriptKey> named = [] {
-        std::map<std::string, ScriptKey> keys = {
+const std::map<std::string, ScriptKey, std::less<>>& named_keys() {
+    static const std::map<std::string, ScriptKey, std::less<>> named = [] {
+        std::map<std::string, ScriptKey, std::less<>> keys = {
             {"Up", {true, extended_key(scan_up)}},
             {"Down", {true, extended_key(scan_down)}},
             {"Left", {true, extended_key(scan_left)}},
@@ -78,15 +88,16 @@ const std::map<std::string, ScriptKey>& named_keys() {
     return named;
 }
 
-std::optional<ScriptKey> key_named(const std::string& name) {
-    if (name.size() == 1 && name[0] > ' ' && name[0] <= '~') return ScriptKey{true, name};
+std::optional<ScriptKey> key_named(std::string_view name) {
+    if (name.size() == 1 && name[0] > ' ' && name[0] <= '~')
+        return ScriptKey{true, std::string(name)};
     auto found = named_keys().find(name);
     if (found == named_keys().end()) return std::nullopt;
     return found->second;
 }
 
 // Output names become file names in the output folder, so they may not reach outside it.
-bool good_name(const std::string& name) {
+bool good_name(std::string_view name) {
     if (name.empty() || name.size() > 100 || name[0] == '.' || name[0] == '-') return false;
     for (char c : name)
         if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '-' && c != '.')
@@ -94,24 +105,38 @@ bool good_name(const std::string& name) {
     return true;
 }
 
-std::optional<ScriptCommand> parse_command(const std::string& raw, int line, ScriptError& error) {
-    std::string text = raw;
-    if (!text.empty() && text.back() == '\r') text.pop_back();
+// Cuts the next word off the front of `rest` as a stream reads a word in the classic locale:
+// white space before it skipped, the word running up to the next. Empty when none is left.
+std::string_view next_word(std::string_view& rest) {
+    auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    std::size_t start = 0;
+    while (start < rest.size() && blank(rest[start])) ++start;
+    std::size_t end = start;
+    while (end < rest.size() && !blank(rest[end])) ++end;
+    const std::string_view word = rest.substr(start, end - start);
+    rest.remove_prefix(end);
+    return word;
+}
+
+std::optional<ScriptCommand> parse_command(std::string_view text, int line, ScriptError& error) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string::npos || text[first] == '#') return std::nullopt;
-    text.erase(0, first);
+    if (first == std::string_view::npos || text[first] == '#') return std::nullopt;
+    text.remove_prefix(first);
 
     auto fail = [&](std::string message) {
         error = {line, std::move(message)};
         return std::nullopt;
     };
     std::size_t blank = text.find(' ');
-    const std::string word = text.substr(0, blank);
+    const std::string_view word = text.substr(0, blank);
     ScriptCommand command{ScriptCommand::Kind::wait, line, 0, {}, {}};
 
     if (word == "type") {
         command.kind = ScriptCommand::Kind::press;
-        const std::string typed = blank == std::string::npos ? "" : text.substr(blank + 1);
+        const std::string_view typed =
+            blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        command.keys.reserve(typed.size());
         for (char c : typed) {
             if (c < ' ' || c > '~') return fail("type takes printable ASCII characters only");
             command.keys.push_back({true, std::string(1, c)});
@@ -119,48 +144,60 @@ std::optional<ScriptCommand> parse_command(const std::string& raw, int line, Scr
         return command;
     }
 
-    std::istringstream words(text.substr(word.size()));
-    std::vector<std::string> args;
-    for (std::string arg; words >> arg;) args.push_back(arg);
+    std::string_view rest = text.substr(word.size());
+    const std::string_view arg = next_word(rest);
     auto one_argument = [&](const char* what) {
-        if (args.size() == 1) return true;
-        error = {line, word + " takes one " + what};
+        std::string_view after = rest;
+        if (!arg.empty() && next_word(after).empty()) return true;
+        error = {line, std::string(word) + " takes one " + what};
         return false;
     };
 
     if (word == "start") {
         if (!one_argument("time of day (HH:MM:SS.hh or seconds)")) return std::nullopt;
-        auto ns = parse_time_of_day(args[0]);
+        auto ns = parse_time_of_day(arg);
         if (!ns)
-            return fail("bad time of day '" + args[0] + "' (HH:MM:SS.hh or seconds below 86400)");
+            return fail("bad time of day '" + std::string(arg) +
+                        "' (HH:MM:SS.hh or seconds below 86400)");
         command.kind = ScriptCommand::Kind::start;
         command.ns = *ns;
     } else if (word == "wait") {
         if (!one_argument("number of seconds")) return std::nullopt;
-        auto ns = parse_seconds(args[0], longest_wait_seconds);
-        if (!ns) return fail("bad number of seconds '" + args[0] + "'");
+        auto ns = parse_seconds(arg, longest_wait_seconds);
+        if (!ns) return fail("bad number of seconds '" + std::string(arg) + "'");
         command.ns = *ns;
     } else if (word == "press") {
-        if (args.empty()) return fail("press needs at least one key");
+        if (arg.empty()) return fail("press needs at least one key");
         command.kind = ScriptCommand::Kind::press;
-        for (const std::string& name : args) {
+        for (std::string_view name = arg; !name.empty(); name = next_word(rest)) {
             auto key = key_named(name);
-            if (!key) return fail("unknown key '" + name + "'");
+            if (!key) return fail("unknown key '" + std::string(name) + "'");
             command.keys.push_back(*key);
         }
     } else if (word == "shot" || word == "text" || word == "state") {
         if (!one_argument("name")) return std::nullopt;
-        if (!good_name(args[0]))
-            return fail("bad name '" + args[0] +
+        if (!good_name(arg))
+            return fail("bad name '" + std::string(arg) +
                         "' (letters, digits, '.', '_' and '-', not first '.' or '-')");
         command.kind = word == "shot"   ? ScriptCommand::Kind::shot
                        : word == "text" ? ScriptCommand::Kind::text
                                         : ScriptCommand::Kind::state;
-        command.name = args[0];
+        command.name = arg;
     } else {
-        return fail("unknown command '" + word + "'");
+        return fail("unknown command '" + std::string(word) + "'");
     }
     return command;
+}
+
+// The rest of a stream, read in large pieces rather than a line at a time.
+std::string read_all(std::istream& in) {
+    std::string text;
+    char piece[1 << 16];
+    do {
+        in.read(piece, sizeof piece);
+        text.append(piece, std::size_t(in.gcount()));
+    } while (in);
+    return text;
 }
 
 } // namespace
@@ -173,7 +210,7 @@ std::string script_key_name(std::string_view key) {
     return {};
 }
 
-bool parse_script_line(const std::string& text, int line, std::optional<ScriptCommand>& command,
+bool parse_script_line(std::string_view text, int line, std::optional<ScriptCommand>& command,
                        ScriptError& error) {
     error.line = 0;
     command = parse_command(text, line, error);
@@ -183,9 +220,23 @@ bool parse_script_line(const std::string& text, int line, std::optional<ScriptCo
 ScriptSource::ScriptSource(std::unique_ptr<std::istream> owned, std::istream& in, bool read_ahead)
     : owned_(std::move(owned)), in_(in), read_ahead_(read_ahead) {}
 
+// A line as std::getline gives it: up to the next line feed, a last line without one included.
+bool ScriptSource::next_line(std::string_view& text) {
+    if (!read_ahead_) {
+        if (!std::getline(in_, line_text_)) return false;
+        text = line_text_;
+        return true;
+    }
+    if (read_at_ >= whole_.size()) return false;
+    const std::size_t end = std::min(whole_.find('\n', read_at_), whole_.size());
+    text = std::string_view(whole_).substr(read_at_, end - read_at_);
+    read_at_ = end + 1;
+    return true;
+}
+
 bool ScriptSource::read_command(std::optional<ScriptCommand>& command, ScriptError& error) {
     command.reset();
-    for (std::string text; !command && std::getline(in_, text);)
+    for (std::string_view text; !command && next_line(text);)
         if (!parse_script_line(text, ++line_, command, error)) return false;
     if (!command) return true;
     if (command->kind == ScriptCommand::Kind::start && !first_) {
@@ -197,6 +248,7 @@ bool ScriptSource::read_command(std::optional<ScriptCommand>& command, ScriptErr
 }
 
 bool ScriptSource::open(ScriptError& error) {
+    if (read_ahead_) whole_ = read_all(in_);
     std::optional<ScriptCommand> command;
     do {
         if (!read_command(command, error)) return false;

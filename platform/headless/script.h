@@ -37,7 +37,7 @@ struct ScriptError {
 std::string script_key_name(std::string_view key);
 
 // Parses one line into a command; blank lines and comments give none. False on an error.
-bool parse_script_line(const std::string& text, int line, std::optional<ScriptCommand>& command,
+bool parse_script_line(std::string_view text, int line, std::optional<ScriptCommand>& command,
                        ScriptError& error);
 
 // Commands in order from a stream. A file is read and checked whole when opened, so that an
@@ -53,11 +53,15 @@ class ScriptSource {
     std::int64_t start_time_of_day() const { return start_ns_; }
 
   private:
+    bool next_line(std::string_view& text);
     bool read_command(std::optional<ScriptCommand>& command, ScriptError& error);
 
     std::unique_ptr<std::istream> owned_;
     std::istream& in_;
     bool read_ahead_;
+    std::string whole_; // read ahead: the whole script, read from `read_at_` on
+    std::size_t read_at_ = 0;
+    std::string line_text_; // line by line: the line last read
     int line_ = 0;
     bool first_ = true;
     std::int64_t start_ns_ = 12LL * 3600 * 1'000'000'000;

@@ -12,9 +12,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <iostream>
+#include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 
 std::unique_ptr<ScriptSource> open_script(const std::string& path) {
     std::unique_ptr<ScriptSource> script;
@@ -85,12 +88,12 @@ void ScriptPlayer::run(const ScriptCommand& command) {
     if (outputs_.out_dir.empty()) return;
     switch (command.kind) {
     case ScriptCommand::Kind::shot: {
-        const std::string png = path(command.name, ".png");
-        std::string reason;
-        if (!write_screen_png(png, reason)) fail_output(png, reason);
+        const std::string png_path = path(command.name, ".png");
+        std::string png, reason;
+        if (!encode_screen_png(png, reason)) fail_output(png_path, reason);
+        write_file(png_path, png);
         write_file(path(command.name, ".fb"),
-                   std::string(reinterpret_cast<const char*>(frame_pixels()),
-                               screen_width * screen_height));
+                   {reinterpret_cast<const char*>(frame_pixels()), screen_width * screen_height});
         break;
     }
     case ScriptCommand::Kind::text:
@@ -109,13 +112,27 @@ std::string ScriptPlayer::path(const std::string& name, const char* extension) c
     return outputs_.out_dir + "/" + name + extension;
 }
 
-void ScriptPlayer::write_file(const std::string& path, const std::string& content) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) fail_output(path, std::strerror(errno));
-    bool written = std::fwrite(content.data(), 1, content.size(), file) == content.size();
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) fail_output(path, std::strerror(errno));
+// An output is written over any file of its name and then cut to its length. Emptying the file
+// first would cost more than making the output: ext4 writes a file that was emptied and filled
+// again out to the disk when it is closed, and a run reuses its names many times.
+void ScriptPlayer::write_file(const std::string& path, std::string_view content) {
+    const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (file < 0) fail_output(path, std::strerror(errno));
+    int failure = 0;
+    for (std::size_t done = 0; !failure && done < content.size();) {
+        const ssize_t wrote = ::write(file, content.data() + done, content.size() - done);
+        if (wrote >= 0)
+            done += std::size_t(wrote);
+        else if (errno != EINTR)
+            failure = errno;
+    }
+    // Only a regular file has a length to cut; outputs may go to a pipe or a device by a link.
+    struct stat info;
+    if (!failure && fstat(file, &info) == 0 && S_ISREG(info.st_mode) &&
+        ftruncate(file, off_t(content.size())) != 0)
+        failure = errno;
+    if (close(file) != 0 && !failure) failure = errno;
+    if (failure) fail_output(path, std::strerror(failure));
 }
 
 void ScriptPlayer::write_state(const std::string& path) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 struct ScriptOutputs {
     std::string out_dir; // empty: the shot, text and state commands write nothing
@@ -36,7 +37,7 @@ class ScriptPlayer {
   private:
     void run(const ScriptCommand& command);
     std::string path(const std::string& name, const char* extension) const;
-    void write_file(const std::string& path, const std::string& content);
+    void write_file(const std::string& path, std::string_view content);
     void write_state(const std::string& path);
     [[noreturn]] void fail_output(const std::string& path, const std::string& reason);
 
