@@ -1,5 +1,7 @@
 #include "bench/game_runs.h"
 
+#include "platform/headless/script.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -15,21 +17,9 @@ std::string mark(int number) {
     return "state mark" + std::to_string(number) + "\n";
 }
 
-std::string seconds_text(std::int64_t ns) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(ns / 1'000'000'000),
-                  static_cast<long long>(ns % 1'000'000'000));
-    return text;
-}
-
-// A script's seconds, "2" or "0.150450000", as whole nanoseconds.
-std::int64_t nanoseconds_of(const std::string& seconds) {
-    const std::size_t point = seconds.find('.');
-    std::int64_t ns = std::stoll(seconds.substr(0, point)) * 1'000'000'000;
-    if (point == std::string::npos) return ns;
-    std::string fraction = seconds.substr(point + 1, 9);
-    fraction.resize(9, '0');
-    return ns + std::stoll(fraction);
+// A line that asks for an output, which a measured run does without.
+bool is_output(const std::string& line) {
+    return line.starts_with("shot ") || line.starts_with("text ") || line.starts_with("state ");
 }
 
 std::int64_t emulated_ns_in(const std::filesystem::path& state_file) {
@@ -76,8 +66,7 @@ std::string whole_recorded_game_script(const std::string& recording) {
             script += mark(0);
             marked = true;
         }
-        if (!line.starts_with("shot ") && !line.starts_with("text ") && !line.starts_with("state "))
-            script += line + "\n";
+        if (!is_output(line)) script += line + "\n";
     }
     if (!marked) script += mark(0);
     return script + mark(1);
@@ -96,19 +85,21 @@ std::string recorded_game_script(const std::string& recording, int warmup_second
     // Waits up to `until`, with the marks that fall within them.
     auto wait_until = [&](std::int64_t until) {
         while (next_mark <= marks && mark_time() <= until) {
-            if (mark_time() > time) script += "wait " + seconds_text(mark_time() - time) + "\n";
+            if (mark_time() > time) script += "wait " + script_seconds(mark_time() - time) + "\n";
             time = mark_time();
             script += mark(next_mark++);
         }
-        if (until > time) script += "wait " + seconds_text(until - time) + "\n";
+        if (until > time) script += "wait " + script_seconds(until - time) + "\n";
         time = std::max(time, until);
     };
     std::istringstream lines(recording);
     for (std::string line; next_mark <= marks && std::getline(lines, line);) {
-        if (line.starts_with("wait "))
-            wait_until(time + nanoseconds_of(line.substr(5)));
-        else if (!line.starts_with("shot ") && !line.starts_with("text ") &&
-                 !line.starts_with("state "))
+        std::optional<ScriptCommand> command;
+        ScriptError error;
+        if (!parse_script_line(line, 0, command, error)) continue;
+        if (command && command->kind == ScriptCommand::Kind::wait)
+            wait_until(time + command->ns);
+        else if (!is_output(line))
             script += line + "\n";
     }
     if (next_mark <= marks)

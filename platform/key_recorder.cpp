@@ -7,18 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-// Seconds with all nine decimals, so that the script's times are exact nanoseconds.
-std::string seconds_text(std::int64_t ns) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(ns / 1'000'000'000),
-                  static_cast<long long>(ns % 1'000'000'000));
-    return text;
-}
-
-} // namespace
-
 KeyRecorder::~KeyRecorder() {
     if (file_) finish();
 }
@@ -32,7 +20,7 @@ bool KeyRecorder::open(const std::string& path, std::int64_t start_of_day_ns, st
     path_ = path;
     last_ns_ = emulated_ns();
     write_line("# TUNDO recorded game: play it with tundo --replay FILE or --headless --script");
-    write_line("start " + seconds_text(start_of_day_ns));
+    write_line("start " + script_seconds(start_of_day_ns));
     if (!file_) {
         reason = "cannot write";
         return false;
@@ -51,7 +39,7 @@ void KeyRecorder::pressed(std::string_view key) {
 
 void KeyRecorder::write_wait_until_now() {
     const std::int64_t now = emulated_ns();
-    if (now > last_ns_) write_line("wait " + seconds_text(now - last_ns_));
+    if (now > last_ns_) write_line("wait " + script_seconds(now - last_ns_));
     last_ns_ = now;
 }
 

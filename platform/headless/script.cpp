@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <functional>
 #include <map>
 
@@ -208,6 +209,13 @@ std::string script_key_name(std::string_view key) {
     for (const auto& [name, named] : named_keys())
         if (named.gives_key && named.key == key) return name;
     return {};
+}
+
+std::string script_seconds(std::int64_t ns) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(ns / 1'000'000'000),
+                  static_cast<long long>(ns % 1'000'000'000));
+    return text;
 }
 
 bool parse_script_line(std::string_view text, int line, std::optional<ScriptCommand>& command,

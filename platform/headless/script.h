@@ -36,6 +36,10 @@ struct ScriptError {
 // nothing when no name gives it.
 std::string script_key_name(std::string_view key);
 
+// Seconds with all nine decimals ("0.150450000"), which a script reads back as these exact
+// nanoseconds.
+std::string script_seconds(std::int64_t ns);
+
 // Parses one line into a command; blank lines and comments give none. False on an error.
 bool parse_script_line(std::string_view text, int line, std::optional<ScriptCommand>& command,
                        ScriptError& error);
