@@ -7,6 +7,13 @@
 std::string json_number(float value) {
     if (!std::isfinite(value)) return "null";
     char text[32];
+    // Most values are small whole numbers, which the shortest form writes as their digits:
+    // those are written as whole numbers, much faster. From 100000 on it may be "1e+05".
+    if (value == std::trunc(value) && std::fabs(value) < 100000 &&
+        !(value == 0 && std::signbit(value))) {
+        auto result = std::to_chars(text, text + sizeof text, static_cast<int>(value));
+        return std::string(text, result.ptr);
+    }
     auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
 }
