@@ -9,6 +9,7 @@
 #include "platform/sdl/audio_out.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
+#include "platform/sdl/renderer_choice.h"
 
 #include <SDL.h>
 
@@ -131,6 +132,7 @@ class WindowBackend : public Backend {
 };
 
 bool WindowBackend::open() {
+    const RendererChoice renderer_kind = settled_renderer(options_.renderer);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
     no_display_ = invisible_driver_not_asked_for();
@@ -143,7 +145,8 @@ bool WindowBackend::open() {
     if (!window_) return false;
     if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ =
+        create_renderer(window_, renderer_kind, options_.renderer == RendererChoice::automatic);
     if (!renderer_) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen_width, screen_height);
