@@ -32,6 +32,7 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     window.fullscreen = options.fullscreen;
     window.scale = options.scale;
     window.smooth = options.smooth;
+    window.renderer = options.renderer;
     window.volume = options.volume;
     std::int64_t start_of_day_ns = host_time_of_day_ns();
     if (!options.replay.empty()) {

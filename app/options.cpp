@@ -19,6 +19,8 @@ const char* const help_text =
     "  --scale N         open the window at N times 640x480, 1 to 8 (default: the largest that\n"
     "                    fits the desktop, up to 3)\n"
     "  --smooth          fill the window at any scale, filtered, not only at whole-number ones\n"
+    "  --renderer KIND   how the window is drawn: software, accelerated (by the GPU), or auto,\n"
+    "                    the GPU's unless its OpenGL runs on the processor (the default)\n"
     "  --volume N        sound volume, 0 to 100 (default 50)\n"
     "  --mute            no sound at all\n"
     "  --record FILE     write everything you press to FILE, a script that plays the same game\n"
@@ -47,20 +49,34 @@ int whole_number(const std::string& option, const std::string& text, int lowest,
     return value;
 }
 
+RendererChoice renderer_choice(const std::string& text) {
+    const std::pair<const char*, RendererChoice> kinds[] = {
+        {"auto", RendererChoice::automatic},
+        {"software", RendererChoice::software},
+        {"accelerated", RendererChoice::accelerated}};
+    for (const auto& [name, kind] : kinds)
+        if (text == name) return kind;
+    usage_error("--renderer takes auto, software or accelerated, not '" + text + "'");
+}
+
 bool same_file(const std::string& a, const std::string& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error);
 }
 
-void check_combinations(const LaunchOptions& o, bool window_chosen, bool volume_chosen,
-                        bool muted) {
+void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen,
+                        bool volume_chosen, bool muted) {
     if (o.fullscreen && window_chosen) usage_error("--fullscreen and --window exclude each other");
     if (o.headless) {
-        const std::pair<bool, const char*> window_only[] = {
-            {o.fullscreen, "--fullscreen"},  {window_chosen, "--window"},
-            {o.scale != 0, "--scale"},       {o.smooth, "--smooth"},
-            {volume_chosen, "--volume"},     {muted, "--mute"},
-            {!o.record.empty(), "--record"}, {!o.replay.empty(), "--replay"}};
+        const std::pair<bool, const char*> window_only[] = {{o.fullscreen, "--fullscreen"},
+                                                            {window_chosen, "--window"},
+                                                            {o.scale != 0, "--scale"},
+                                                            {o.smooth, "--smooth"},
+                                                            {renderer_chosen, "--renderer"},
+                                                            {volume_chosen, "--volume"},
+                                                            {muted, "--mute"},
+                                                            {!o.record.empty(), "--record"},
+                                                            {!o.replay.empty(), "--replay"}};
         for (const auto& [given, name] : window_only)
             if (given) usage_error(std::string(name) + " goes with a window, not with --headless");
         if (o.script.empty() || o.out.empty())
@@ -78,6 +94,7 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool volume_
 LaunchOptions read_options(int argc, char** argv) {
     LaunchOptions options;
     bool window_chosen = false;
+    bool renderer_chosen = false;
     bool volume_chosen = false;
     bool muted = false;
     for (int i = 1; i < argc; ++i) {
@@ -120,6 +137,9 @@ LaunchOptions read_options(int argc, char** argv) {
         } else if (arg == "--smooth") {
             no_value();
             options.smooth = true;
+        } else if (arg == "--renderer") {
+            options.renderer = renderer_choice(value());
+            renderer_chosen = true;
         } else if (arg == "--volume") {
             options.volume = whole_number(arg, value(), 0, loudest_volume);
             volume_chosen = true;
@@ -134,7 +154,7 @@ LaunchOptions read_options(int argc, char** argv) {
             usage_error("unknown option '" + arg + "'");
         }
     }
-    check_combinations(options, window_chosen, volume_chosen, muted);
+    check_combinations(options, window_chosen, renderer_chosen, volume_chosen, muted);
     if (muted) options.volume = 0;
     return options;
 }

@@ -1,6 +1,8 @@
 // The command line of the game and of the tests' programs that share its launcher.
 #pragma once
 
+#include "platform/sdl/window_backend.h"
+
 #include <string>
 
 struct LaunchOptions {
@@ -10,6 +12,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     int scale = 0; // 0: the largest that fits
     bool smooth = false;
+    RendererChoice renderer = RendererChoice::automatic;
     int volume = 50;
     std::string record;
     std::string replay;

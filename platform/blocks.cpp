@@ -32,13 +32,15 @@ void stamp_block(double x, double y, const Sprite& sprite) {
     const std::int64_t height =
         width == 0 ? 0 : std::min<std::int64_t>(sprite.h, sprite.pixels.size() / width);
     std::int64_t stamped = 0;
-    for (std::int64_t row = std::max<std::int64_t>(0, view.y1 - top);
-         row < height && top + row <= view.y2; ++row)
+    const std::int64_t first_row = std::max<std::int64_t>(0, view.y1 - top);
+    std::int64_t row = first_row;
+    for (; row < height && top + row <= view.y2; ++row)
         for (std::int64_t column = std::max<std::int64_t>(0, view.x1 - left);
              column < width && left + column <= view.x2; ++column) {
             pixel(int(left + column), int(top + row)) |=
                 colour_number(sprite.pixels[row * width + column]);
             ++stamped;
         }
+    if (stamped > 0) mark_rows(int(top + first_row), int(top + row - 1));
     charge(cost::shape_setup + cost::block_per_pixel * stamped);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/screen.h"
+#include "platform/screen_state.h"
 
 #include <algorithm>
 #include <array>
@@ -38,6 +39,23 @@ struct Point {
 };
 inline Point graphics_cursor{0, 0};
 
+// The rows written since a backend last took them. Nothing written is first = screen_height,
+// last = -1, which every row lies outside.
+inline constexpr RowSpan no_rows{screen_height, -1};
+inline RowSpan changed_rows = no_rows;
+
+inline void mark_rows(int first, int last) {
+    changed_rows = {std::min(changed_rows.first, first), std::max(changed_rows.last, last)};
+}
+
+// A row already among the changed ones costs one compare; only one outside them widens them,
+// which happens at most screen_height times between takes.
+inline void mark_row(int y) {
+    if (unsigned(y - changed_rows.first) > unsigned(changed_rows.last - changed_rows.first))
+        mark_rows(y, y);
+}
+
+// Reads a pixel, or writes one that is then marked with mark_row.
 inline std::uint8_t& pixel(int x, int y) {
     return frame[y * screen_width + x];
 }
@@ -57,10 +75,12 @@ inline Area clip_to_view(int x1, int y1, int x2, int y2) {
 inline int plot(std::int64_t x, std::int64_t y, std::uint8_t colour) {
     if (!view.holds(x, y)) return 0;
     pixel(int(x), int(y)) = colour;
+    mark_row(int(y));
     return 1;
 }
 
-// Every pixel of the area (already within the screen) takes the colour; gives how many.
+// Every pixel of the area (already within the screen) takes the colour and its rows are marked;
+// gives how many.
 std::int64_t fill_area(Area area, std::uint8_t colour);
 // The line from (x1, y1) to (x2, y2), both ends included, clipped to the view; gives how many
 // pixels it drew.

@@ -11,6 +11,7 @@ using namespace screen_detail;
 
 std::int64_t screen_detail::fill_area(Area area, std::uint8_t colour) {
     if (area.size() == 0) return 0;
+    mark_rows(area.y1, area.y2);
     const int width = area.x2 - area.x1 + 1;
     for (int y = area.y1; y <= area.y2; ++y) std::memset(&pixel(area.x1, y), colour, width);
     return area.size();
@@ -71,4 +72,10 @@ void reset_view() {
 
 const std::uint8_t* frame_pixels() {
     return frame.data();
+}
+
+RowSpan take_changed_rows() {
+    const RowSpan rows = changed_rows;
+    changed_rows = no_rows;
+    return rows;
 }

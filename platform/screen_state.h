@@ -16,7 +16,19 @@ struct TextCursor {
     int column;
 };
 
+// Rows of the screen, first to last; none when first > last.
+struct RowSpan {
+    int first;
+    int last;
+
+    bool empty() const { return first > last; }
+    bool operator==(const RowSpan&) const = default;
+};
+
 const std::uint8_t* frame_pixels(); // screen_width * screen_height colour numbers, row by row
+// The rows drawn on since the last call, which starts the next span afresh: a window redraws
+// only these.
+RowSpan take_changed_rows();
 const std::array<Rgb6, 16>& current_palette();
 int current_text_color();
 TextCursor current_text_cursor();

@@ -12,6 +12,8 @@ class SquareVoice {
     // Renders `count` samples of a square wave of `frequency` hertz, 0 for silence. The phase and
     // the level ramp carry on from one call to the next, so a sound may be cut into pieces.
     void render(float* out, int count, int frequency);
+    // True once a sound's ramp has fallen to nothing: what follows is silence until the next.
+    bool at_rest() const { return envelope_ == 0; }
 
   private:
     const std::vector<float>& wave_for(int frequency);

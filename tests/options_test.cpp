@@ -16,9 +16,10 @@ TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
     TempDir dir;
     const RunResult help = run_tundo(dir, "--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--fullscreen", "--window", "--scale N", "--smooth", "--volume N",
-                               "--mute", "--record FILE", "--replay FILE", "--headless",
-                               "--script FILE", "--out DIR", "--help", "--version"})
+    for (const char* option :
+         {"--fullscreen", "--window", "--scale N", "--smooth", "--renderer KIND", "--volume N",
+          "--mute", "--record FILE", "--replay FILE", "--headless", "--script FILE", "--out DIR",
+          "--help", "--version"})
         EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + " ")))
             << option;
     EXPECT_TRUE(help.out.starts_with("usage: tundo"));
@@ -43,10 +44,14 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--volume 101", "--volume takes a whole number from 0 to 100, not '101'"},
         {"--volume -1", "not '-1'"},
         {"--mute=yes", "--mute takes no value"},
+        {"--renderer fast", "--renderer takes auto, software or accelerated, not 'fast'"},
+        {"--renderer=Software", "not 'Software'"},
+        {"--renderer", "--renderer needs a value"},
         {"--fullscreen --window", "--fullscreen and --window exclude each other"},
         {"--headless --script s --out . --fullscreen", "--fullscreen goes with a window"},
         {"--headless --script s --out . --record r", "--record goes with a window"},
         {"--headless --script s --out . --volume 5", "--volume goes with a window"},
+        {"--headless --script s --out . --renderer auto", "--renderer goes with a window"},
         {"--out .", "--out goes with --headless or --replay"},
         {"--record game.txt --replay game.txt", "--record would write over the game"},
         {"--replay missing.txt", "cannot read script 'missing.txt'"},
@@ -67,8 +72,9 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
 
 // A window run with each option, ended by a short replay.
 TEST(Options, GoodOnesStartTheGame) {
-    for (const char* args : {"--fullscreen", "--window --scale 1", "--scale=2 --smooth",
-                             "--volume 0", "--volume=100", "--mute"}) {
+    for (const char* args :
+         {"--fullscreen", "--window --scale 1", "--scale=2 --smooth", "--volume 0", "--volume=100",
+          "--mute", "--renderer software", "--renderer=auto --smooth"}) {
         TempDir dir;
         write_file(dir / "game.txt", "wait 0.3\n");
         const RunResult run = run_tundo(dir, std::string(args) + " --replay game.txt");

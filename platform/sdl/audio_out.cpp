@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -41,20 +43,26 @@ void AudioOut::open(std::int64_t emulated_ns) {
         want.samples = device_samples;
         SDL_AudioSpec have{};
         device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-        if (device_ != 0)
+        if (device_ != 0) {
             device_buffer_ns_ = std::int64_t(have.samples) * ns_per_second / have.freq;
+            device_samples_ = have.samples;
+        }
     }
     if (device_ == 0) {
         std::fprintf(stderr, "tundo: no sound, the game plays on silent: %s\n", SDL_GetError());
         return;
     }
+    // ALSA reports the gap of a held thread as an underrun on standard error, every time.
+    hold_thread_ = std::strcmp(SDL_GetCurrentAudioDriver(), "alsa") != 0;
     rendered_samples_ = samples_before(emulated_ns);
-    queue_silence(target_latency_ns - device_buffer_ns_);
-    SDL_PauseAudioDevice(device_, 0);
+    stop();
 }
 
 void AudioOut::close() {
     if (device_ != 0) {
+        // A held audio thread could never end.
+        if (stopped_ && hold_thread_) SDL_UnlockAudioDevice(device_);
+        stopped_ = false;
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -70,14 +78,69 @@ std::int64_t AudioOut::samples_to_ns(std::int64_t samples) const {
            samples % wanted_rate * ns_per_second / wanted_rate;
 }
 
+std::int64_t AudioOut::queued_samples() const {
+    return SDL_GetQueuedAudioSize(device_) / sizeof(float);
+}
+
 std::int64_t AudioOut::queued_ns() const {
-    return samples_to_ns(SDL_GetQueuedAudioSize(device_) / sizeof(float));
+    return samples_to_ns(queued_samples());
+}
+
+void AudioOut::push(const float* samples, std::int64_t count) {
+    SDL_QueueAudio(device_, samples, Uint32(count * sizeof(float)));
+    for (std::int64_t i = count; i > 0; --i)
+        if (samples[i - 1] != 0) {
+            audible_end_ = pushed_samples_ + i;
+            break;
+        }
+    pushed_samples_ += count;
+    if (log_) log_->samples.insert(log_->samples.end(), samples, samples + count);
 }
 
 void AudioOut::queue_silence(std::int64_t ns) {
     if (ns <= 0) return;
-    std::vector<float> silence(std::size_t(samples_before(ns)));
-    SDL_QueueAudio(device_, silence.data(), Uint32(silence.size() * sizeof(float)));
+    const std::vector<float> silence(std::size_t(samples_before(ns)));
+    push(silence.data(), std::int64_t(silence.size()));
+}
+
+// Locked, so that the device takes nothing between the count and the clearing.
+void AudioOut::clear_queue() {
+    SDL_LockAudioDevice(device_);
+    const std::int64_t cleared = queued_samples();
+    SDL_ClearQueuedAudio(device_);
+    SDL_UnlockAudioDevice(device_);
+    pushed_samples_ -= cleared;
+    audible_end_ = std::min(audible_end_, pushed_samples_);
+    if (log_) log_->samples.resize(std::size_t(pushed_samples_));
+}
+
+bool AudioOut::sound_due(std::int64_t until_ns) const {
+    return std::any_of(entries_.begin(), entries_.end(), [&](const SoundEntry& entry) {
+        return entry.frequency > 0 && entry.start_ns < until_ns;
+    });
+}
+
+// Nothing sounds or is to sound, and the device holds nothing but silence: neither what is
+// queued nor the buffer it last took, so stopping cuts no sound and leaves no edge.
+bool AudioOut::gone_silent() const {
+    return voice_.at_rest() && !sound_due(std::numeric_limits<std::int64_t>::max()) &&
+           pushed_samples_ - audible_end_ >= queued_samples() + device_samples_;
+}
+
+// Paused, SDL 2 still wakes its audio thread for every buffer, to play silence; holding the
+// device's lock keeps the thread asleep until the next sound.
+void AudioOut::stop() {
+    SDL_PauseAudioDevice(device_, 1);
+    if (hold_thread_) SDL_LockAudioDevice(device_);
+    clear_queue();
+    stopped_ = true;
+    if (log_) log_->stops.push_back(log_->samples.size());
+}
+
+void AudioOut::start() {
+    SDL_PauseAudioDevice(device_, 0);
+    if (hold_thread_) SDL_UnlockAudioDevice(device_);
+    stopped_ = false;
 }
 
 void AudioOut::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {
@@ -85,6 +148,12 @@ void AudioOut::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {
     const std::int64_t until = samples_before(emulated_ns);
     const std::int64_t count = until - rendered_samples_;
     if (count <= 0) return;
+    if (stopped_ && !sound_due(emulated_ns)) {
+        while (!entries_.empty() && entries_.front().end_ns <= emulated_ns) entries_.pop_front();
+        rendered_samples_ = until;
+        return;
+    }
+    if (stopped_ && log_) log_->starts.push_back(log_->samples.size());
     buffer_.resize(std::size_t(count));
     std::int64_t done = 0;
     while (done < count) {
@@ -111,13 +180,18 @@ void AudioOut::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {
     const std::int64_t wanted_ns = target_latency_ns - device_buffer_ns_ + ahead_ns - chunk_ns;
     std::int64_t have_ns = queued_ns();
     if (have_ns > wanted_ns + latency_tolerance_ns) {
-        SDL_ClearQueuedAudio(device_);
+        clear_queue();
         have_ns = 0;
     }
     if (have_ns < wanted_ns - latency_tolerance_ns) {
         queue_silence(wanted_ns - have_ns);
         have_ns = wanted_ns;
     }
-    SDL_QueueAudio(device_, buffer_.data(), Uint32(count * sizeof(float)));
+    push(buffer_.data(), count);
     latency_ns_ = have_ns + chunk_ns + device_buffer_ns_ - ahead_ns;
+    // Started once its queue is filled, so the device wakes to the whole of it.
+    if (stopped_)
+        start();
+    else if (gone_silent())
+        stop();
 }

@@ -1,14 +1,24 @@
 // The sound queue heard through SDL audio: the game thread renders what sounds in emulated time
 // and hands the samples to SDL's own queue, so no code of the game runs on the audio thread.
+// While everything handed over is silence the device is stopped, and it costs nothing.
 #pragma once
 
 #include "platform/backend.h"
 #include "platform/square_voice.h"
 
 #include <SDL.h>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <vector>
+
+// What the device was given to play, for the tests to hear: the samples handed over and not
+// taken back before they played, and where among them the device stopped and started again.
+struct AudioLog {
+    std::vector<float> samples;
+    std::vector<std::size_t> stops;
+    std::vector<std::size_t> starts;
+};
 
 class AudioOut {
   public:
@@ -16,15 +26,18 @@ class AudioOut {
     explicit AudioOut(float level);
     ~AudioOut();
 
-    // Opens the default device from the emulated time given on. When none can be opened, says so
-    // once on standard error and stays silent.
+    // Opens the default device, stopped, from the emulated time given on. When none can be
+    // opened, says so once on standard error and stays silent.
     void open(std::int64_t emulated_ns);
     bool is_open() const { return device_ != 0; }
+    // True while the device plays: from a sound due until what it was given has gone silent.
+    bool playing() const { return device_ != 0 && !stopped_; }
     void queued(const SoundEntry& entry);
     // Renders up to `emulated_ns`, which leads the wall clock by `lead_ns`, keeping the sound
     // some 15 ms behind the emulated time it belongs to.
     void render_until(std::int64_t emulated_ns, std::int64_t lead_ns);
     void close();
+    void keep_log(AudioLog* log) { log_ = log; }
 
     // Audio queued in SDL and not yet played, in nanoseconds.
     std::int64_t queued_ns() const;
@@ -34,13 +47,29 @@ class AudioOut {
 
   private:
     std::int64_t samples_to_ns(std::int64_t samples) const;
+    std::int64_t queued_samples() const;
+    void push(const float* samples, std::int64_t count);
     void queue_silence(std::int64_t ns);
+    void clear_queue();
+    bool sound_due(std::int64_t until_ns) const;
+    bool gone_silent() const;
+    void stop();
+    void start();
 
     SDL_AudioDeviceID device_ = 0;
     std::int64_t device_buffer_ns_ = 0;
+    std::int64_t device_samples_ = 0;
+    // Whether stopping also holds SDL's audio thread, which a paused device still wakes.
+    bool hold_thread_ = false;
+    bool stopped_ = false;
     SquareVoice voice_;
     std::deque<SoundEntry> entries_;
     std::int64_t rendered_samples_ = 0; // samples since emulated time 0
+    // Samples handed to the device and not taken back, and how many of them end in the last
+    // one that is not silent.
+    std::int64_t pushed_samples_ = 0;
+    std::int64_t audible_end_ = 0;
     std::int64_t latency_ns_ = 0;
     std::vector<float> buffer_;
+    AudioLog* log_ = nullptr;
 };

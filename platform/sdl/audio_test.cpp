@@ -5,12 +5,92 @@
 #include "platform/sdl/window_backend.h"
 #include "platform/sound.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 constexpr std::int64_t ms = 1'000'000;
+constexpr int samples_per_ms = 48;
+constexpr int device_buffer_samples = 256;
+
+// From the first sample that sounds to the last.
+std::vector<float> sounding_part(const std::vector<float>& samples) {
+    auto sounds = [](float sample) { return sample != 0; };
+    const auto first = std::find_if(samples.begin(), samples.end(), sounds);
+    const auto last = std::find_if(samples.rbegin(), samples.rend(), sounds).base();
+    return first < last ? std::vector<float>(first, last) : std::vector<float>{};
+}
+
+struct NoteCase {
+    const char* what;
+    std::int64_t start_ms;
+    std::int64_t length_ms;
+};
+
+// Opened, the device is stopped; a rest keeps it so, and a note starts it. Then what the device
+// is given holds the note whole, as a voice alone sounds it, between silences: so it started
+// and it stops only where nothing sounds, neither in what it was given nor in the buffer it took
+// last.
+TEST(AudioOut, StopsInSilenceAndTheFirstNoteAfterItSoundsWhole) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const NoteCase cases[] = {{"a note of many renders", 213, 50}, {"a short note", 204, 2}};
+    for (const NoteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        AudioLog log;
+        AudioOut audio(0.25f);
+        audio.keep_log(&log);
+        audio.open(0);
+        ASSERT_TRUE(audio.is_open());
+        EXPECT_FALSE(audio.playing());
+        const std::int64_t start = c.start_ms * ms;
+        const std::int64_t end = start + c.length_ms * ms;
+        audio.queued({100 * ms, start, 0, 0});
+        audio.queued({start, end, 1000, 0});
+        // As the window renders, every 10 ms of emulated time, just run ahead of the wall clock
+        // by those 10 ms; the wall clock is left to pass as it may.
+        std::int64_t at = 0;
+        auto render_to = [&](std::int64_t until) {
+            audio.render_until(until, until - at);
+            at = until;
+        };
+        for (std::int64_t until = 10 * ms; until <= 200 * ms; until += 10 * ms) render_to(until);
+        EXPECT_FALSE(audio.playing()) << "through the rest";
+        EXPECT_TRUE(log.samples.empty());
+
+        // In one render, so that the queue's length is never mended in the middle of the note.
+        render_to(end + 5 * ms);
+        EXPECT_TRUE(audio.playing());
+        while (audio.queued_ns() > 10 * ms) SDL_Delay(1);
+        for (int wait = 0; wait < 500 && audio.playing(); ++wait) {
+            SDL_Delay(10);
+            render_to(at + 10 * ms);
+        }
+        EXPECT_FALSE(audio.playing()) << "once all it was given has gone silent";
+        const std::size_t handed = log.samples.size();
+        for (int more = 0; more < 10; ++more) render_to(at + 10 * ms);
+        EXPECT_EQ(log.samples.size(), handed) << "nothing more while stopped";
+        audio.close();
+
+        ASSERT_EQ(log.starts, std::vector<std::size_t>{0});
+        ASSERT_EQ(log.stops.size(), 2u);
+        EXPECT_EQ(log.stops[0], 0u);
+        EXPECT_EQ(log.stops[1], handed);
+        SquareVoice alone(48000, 0.25f);
+        std::vector<float> note(std::size_t(c.length_ms * samples_per_ms + 200));
+        alone.render(note.data(), int(c.length_ms * samples_per_ms), 1000);
+        alone.render(note.data() + c.length_ms * samples_per_ms, 200, 0);
+        EXPECT_EQ(sounding_part(log.samples), sounding_part(note));
+        const auto last_sound =
+            std::find_if(log.samples.rbegin(), log.samples.rend(), [](float v) { return v != 0; });
+        EXPECT_GE(last_sound - log.samples.rbegin(), device_buffer_samples)
+            << "the device's last buffer held silence";
+    }
+}
 
 TEST(AudioOut, RendersQueuedSoundIntoTheDevicesQueue) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -9,6 +9,7 @@
 #include "platform/sdl/audio_out.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
+#include "platform/sdl/renderer_choice.h"
 
 #include <SDL.h>
 
@@ -18,7 +19,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -35,7 +35,8 @@ constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 constexpr int largest_opening_scale = 3;
 // The square wave's peak at the loudest volume, as a fraction of full scale.
 constexpr float loudest_level = 0.5f;
-constexpr int frame_size = screen_width * screen_height;
+constexpr RowSpan every_row{0, screen_height - 1};
+constexpr RowSpan no_row{0, -1};
 
 using Colours = std::array<std::uint32_t, 16>;
 
@@ -75,6 +76,12 @@ bool switches_screen(const SDL_Keysym& key) {
            ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
 }
 
+RowSpan spanning(RowSpan a, RowSpan b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    return {std::min(a.first, b.first), std::max(a.last, b.last)};
+}
+
 Colours palette_colours() {
     Colours colours;
     const auto& palette = current_palette();
@@ -89,8 +96,7 @@ class WindowBackend : public Backend {
   public:
     explicit WindowBackend(WindowOptions options)
         : options_(std::move(options)),
-          audio_(loudest_level * float(options_.volume) / float(loudest_volume)),
-          shown_pixels_(frame_size) {}
+          audio_(loudest_level * float(options_.volume) / float(loudest_volume)) {}
     ~WindowBackend() override { release(); }
 
     bool open();
@@ -113,6 +119,7 @@ class WindowBackend : public Backend {
     bool handle_own_key(const SDL_KeyboardEvent& event);
     void switch_screen();
     void show_frame();
+    bool upload(RowSpan rows, const Colours& colours);
     void release();
 
     WindowOptions options_;
@@ -124,8 +131,9 @@ class WindowBackend : public Backend {
     KeyEvents keys_;
     GamePads pads_;
     AudioOut audio_;
-    // What the window shows, so that an unchanged screen is not drawn again.
-    std::vector<std::uint8_t> shown_pixels_;
+    // The rows drawn on since the texture last took them (all of them to begin with), and the
+    // palette it took them through: an unchanged screen is not drawn again.
+    RowSpan unshown_ = every_row;
     Colours shown_colours_{};
     bool window_changed_ = true;
     bool shown_ = false;
@@ -135,6 +143,7 @@ class WindowBackend : public Backend {
 };
 
 bool WindowBackend::open() {
+    const RendererChoice renderer_kind = settled_renderer(options_.renderer);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
     no_display_ = invisible_driver_not_asked_for();
@@ -147,7 +156,8 @@ bool WindowBackend::open() {
     if (!window_) return false;
     if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    renderer_ =
+        create_renderer(window_, renderer_kind, options_.renderer == RendererChoice::automatic);
     if (!renderer_) return false;
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen_width, screen_height);
@@ -285,27 +295,38 @@ void WindowBackend::show_frame() {
         SDL_ShowWindow(window_);
         shown_ = true;
     }
-    const std::uint8_t* pixels = frame_pixels();
     const Colours colours = palette_colours();
-    if (!window_changed_ && colours == shown_colours_ &&
-        std::memcmp(pixels, shown_pixels_.data(), frame_size) == 0)
-        return;
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(texture_, nullptr, &texels, &pitch) != 0) return;
-    for (int y = 0; y < screen_height; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
-                                                     std::ptrdiff_t{y} * pitch);
-        const std::uint8_t* from = pixels + y * screen_width;
-        for (int x = 0; x < screen_width; ++x) row[x] = colours[from[x]];
+    unshown_ = spanning(unshown_, take_changed_rows());
+    // A new palette recolours every pixel.
+    if (colours != shown_colours_) unshown_ = every_row;
+    if (unshown_.empty() && !window_changed_) return;
+    if (!unshown_.empty()) {
+        if (!upload(unshown_, colours)) return;
+        unshown_ = no_row;
+        shown_colours_ = colours;
     }
-    SDL_UnlockTexture(texture_);
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
-    std::memcpy(shown_pixels_.data(), pixels, frame_size);
-    shown_colours_ = colours;
+    if (options_.frame_log) ++options_.frame_log->presents;
     window_changed_ = false;
+}
+
+// Only the rows given go to the texture, converted through the palette; the rest keep theirs.
+bool WindowBackend::upload(RowSpan rows, const Colours& colours) {
+    const SDL_Rect area{0, rows.first, screen_width, rows.last - rows.first + 1};
+    void* texels;
+    int pitch;
+    if (SDL_LockTexture(texture_, &area, &texels, &pitch) != 0) return false;
+    const std::uint8_t* from = frame_pixels() + std::ptrdiff_t{rows.first} * screen_width;
+    for (int y = 0; y < area.h; ++y, from += screen_width) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
+                                                     std::ptrdiff_t{y} * pitch);
+        for (int x = 0; x < screen_width; ++x) row[x] = colours[from[x]];
+    }
+    SDL_UnlockTexture(texture_);
+    if (options_.frame_log) options_.frame_log->uploads.push_back(rows);
+    return true;
 }
 
 void WindowBackend::release() {

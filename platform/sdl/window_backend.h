@@ -13,21 +13,34 @@
 #include "platform/backend.h"
 #include "platform/headless/script_player.h"
 #include "platform/key_recorder.h"
+#include "platform/screen_state.h"
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 inline constexpr int largest_window_scale = 8;
 inline constexpr int loudest_volume = 100;
+
+// automatic: the accelerated renderer, unless it rasterises on the processor.
+enum class RendererChoice { automatic, software, accelerated };
+
+// What the window did with its frames, for the tests to watch.
+struct FrameLog {
+    std::vector<RowSpan> uploads; // the rows converted into the texture, one span an upload
+    int presents = 0;
+};
 
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;       // 1 to largest_window_scale; 0 for the largest that fits, up to 3
     bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
     int volume = 50;     // 0 to loudest_volume; 0 opens no sound device
+    RendererChoice renderer = RendererChoice::automatic;
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
     std::unique_ptr<ScriptPlayer> replay;
     std::unique_ptr<KeyRecorder> recorder; // finished as the program ends
+    FrameLog* frame_log = nullptr;
 };
 
 // Opens the window. When no window can be opened, says why on standard error and gives null.

@@ -1,7 +1,10 @@
 // The window's own keys and options: the whole screen and back, the scale, screenshots.
 #include "platform/screen.h"
 #include "platform/screenshot.h"
+#include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_test_helpers.h"
+
+#include <SDL_opengl.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -57,6 +60,96 @@ TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
         EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), !smooth);
         finish(backend);
     }
+}
+
+std::string renderer_name() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(SDL_GetRenderer(the_window()), &info) != 0) return "";
+    return info.name;
+}
+
+TEST(WindowOptions, TheRendererIsTheOneAskedFor) {
+    // SDL's dummy video driver has no accelerated renderer, so automatic finds none.
+    const std::pair<RendererChoice, const char*> cases[] = {
+        {RendererChoice::software, "software"}, {RendererChoice::automatic, "software"}};
+    for (const auto& [choice, renderer] : cases) {
+        WindowOptions options;
+        options.renderer = choice;
+        options.scale = 2;
+        std::unique_ptr<Backend> backend = open_test_window(std::move(options));
+        ASSERT_NE(backend, nullptr);
+        EXPECT_EQ(renderer_name(), renderer);
+        EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), SDL_TRUE);
+        finish(backend);
+    }
+}
+
+TEST(WindowOptions, AnAcceleratedRendererWhereThereIsNoneOpensNoWindowAndSaysWhy) {
+    WindowOptions options;
+    options.renderer = RendererChoice::accelerated;
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Backend> backend = open_test_window(std::move(options));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(backend, nullptr);
+    EXPECT_NE(said.find("tundo: cannot open a window: no accelerated renderer"), said.npos) << said;
+}
+
+// The GL_RENDERER string of the window's renderer, when it is OpenGL's.
+std::string gl_renderer_string() {
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = get_string ? get_string(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+std::unique_ptr<Backend> open_offscreen_window(RendererChoice renderer) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowOptions options;
+    options.renderer = renderer;
+    std::unique_ptr<Backend> backend = open_window_backend(std::move(options));
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (backend) attach_backend(backend.get());
+    return backend;
+}
+
+// SDL's offscreen driver draws with OpenGL through EGL: a GPU's where there is one, Mesa's
+// llvmpipe where there is none. Whichever it is, automatic agrees with what the accelerated
+// renderer says of itself, as a child process found it.
+TEST(WindowOptions, AutomaticTakesTheAcceleratedRendererUnlessItRasterisesOnTheProcessor) {
+    testing::internal::CaptureStderr();
+    std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::accelerated);
+    const std::string said = testing::internal::GetCapturedStderr();
+    std::string expected = "software";
+    if (backend) {
+        const std::string gl = gl_renderer_string();
+        SCOPED_TRACE(gl);
+        if (!software_rasteriser(gl)) expected = renderer_name();
+        finish(backend);
+    } else {
+        EXPECT_NE(said.find("no accelerated renderer"), said.npos) << said;
+    }
+    backend = open_offscreen_window(RendererChoice::automatic);
+    ASSERT_NE(backend, nullptr);
+    EXPECT_EQ(renderer_name(), expected);
+    finish(backend);
+}
+
+TEST(WindowOptions, RasterisersOnTheProcessorAreToldFromGpus) {
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer", true},
+        {"Mesa X11 swrast", true},
+        {"zink (lavapipe)", true},
+        {"D3D12 (Microsoft Basic Render Driver)", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"AMD Radeon RX 580 Series (polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0-18-amd64)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},
+        {"virgl", false},
+        {"", false},
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(software_rasteriser(renderer), software) << renderer;
 }
 
 // The picture's size as the file says, after libpng has read it whole.

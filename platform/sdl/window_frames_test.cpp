@@ -1,0 +1,205 @@
+// The frames the window shows: every drawing marks the rows it writes, only those rows go to the
+// texture, and a screen with nothing new is not presented again.
+#include "platform/screen.h"
+#include "platform/screen_state.h"
+#include "platform/sdl/window_test_helpers.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr RowSpan no_rows{screen_height, -1};
+constexpr RowSpan every_row{0, screen_height - 1};
+
+struct DrawingCase {
+    const char* what;
+    std::function<void()> before; // drawn first, its rows then taken
+    std::function<void()> draw;
+    RowSpan rows;
+};
+
+TEST(WindowFrames, EveryDrawingMarksTheRowsItWritesAndNoMore) {
+    Sprite three_rows{4, 3, std::vector<std::uint8_t>(12, 5)};
+    const DrawingCase cases[] = {
+        {"a pixel", nullptr, [] { set_pixel(3, 7, 1); }, {7, 7}},
+        {"a pixel outside the view", [] { set_view(0, 100, 639, 200); }, [] { set_pixel(3, 7, 1); },
+         no_rows},
+        {"a line", nullptr, [] { draw_line(100, 20, 0, 10, 2); }, {10, 20}},
+        {"a line cut by the view",
+         [] { set_view(0, 15, 639, 200); },
+         [] { draw_line(0, 10, 100, 20, 2); },
+         {15, 20}},
+        {"a box", nullptr, [] { draw_box(5, 40, 50, 30, 3); }, {30, 40}},
+        {"a filled box", nullptr, [] { fill_box(0, 50, 10, 60, 4); }, {50, 60}},
+        {"a filled box beyond the screen",
+         nullptr,
+         [] { fill_box(0, 470, 10, 900, 4); },
+         {470, 479}},
+        {"a circle", nullptr, [] { draw_circle(100, 100, 10, 5); }, {90, 110}},
+        {"a flood fill inside a box",
+         [] { draw_box(200, 300, 240, 320, 6); },
+         [] { flood_fill(220, 310, 6); },
+         {301, 319}},
+        {"a block", nullptr, [&] { stamp_block(30, 70, three_rows); }, {70, 72}},
+        {"a block beyond the view's foot",
+         [] { set_view(0, 0, 639, 71); },
+         [&] { stamp_block(30, 70, three_rows); },
+         {70, 71}},
+        {"a block beside the view", [] { set_view(0, 0, 20, 479); },
+         [&] { stamp_block(30, 70, three_rows); }, no_rows},
+        {"text on row 2", [] { set_text_pos(2, 5); }, [] { print_text("ab"); }, {16, 31}},
+        {"a turtle's line", [] { set_pixel(100, 50, 1); }, [] { turtle_draw("D10"); }, {50, 60}},
+        {"a cleared view", [] { set_view(0, 100, 639, 150); }, [] { clear_screen(); }, {100, 150}},
+        {"a cleared screen", nullptr, [] { clear_screen(); }, every_row},
+        {"the screen mode", nullptr, [] { set_screen_mode(); }, every_row},
+        {"reads and the palette", nullptr,
+         [] {
+             get_pixel(3, 7);
+             capture_block(0, 0, 10, 10);
+             set_palette(3, 63, 0, 0);
+         },
+         no_rows},
+    };
+    for (const DrawingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_screen_mode();
+        if (c.before) c.before();
+        take_changed_rows();
+        c.draw();
+        EXPECT_EQ(take_changed_rows(), c.rows);
+        EXPECT_EQ(take_changed_rows(), no_rows) << "taking them starts afresh";
+    }
+    reset_view();
+}
+
+TEST(WindowFrames, TwoDrawingsMarkTheRowsFromTheHighestToTheLowest) {
+    set_screen_mode();
+    take_changed_rows();
+    set_pixel(0, 200, 1);
+    set_pixel(0, 100, 1);
+    set_pixel(0, 150, 1);
+    fill_box(0, 300, 5, 310, 2);
+    EXPECT_EQ(take_changed_rows(), (RowSpan{100, 310}));
+}
+
+class WindowFramesTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        WindowOptions options;
+        options.frame_log = &log_;
+        backend_ = open_test_window(std::move(options));
+        ASSERT_NE(backend_, nullptr);
+        set_screen_mode();
+        settle();
+    }
+    void TearDown() override {
+        if (!backend_) return;
+        attach_backend(nullptr);
+        backend_->finish(0);
+    }
+
+    // Emulated time is paced, so the wall clock passes a good many frames meanwhile.
+    static void settle() {
+        const std::int64_t until = emulated_ns() + 150 * ms;
+        while (emulated_ns() < until) poll_key();
+    }
+
+    // The uploads and presents since the last call.
+    FrameLog since() {
+        FrameLog news{{log_.uploads.begin() + std::ptrdiff_t(uploads_seen_), log_.uploads.end()},
+                      log_.presents - presents_seen_};
+        uploads_seen_ = log_.uploads.size();
+        presents_seen_ = log_.presents;
+        return news;
+    }
+
+    FrameLog log_;
+    std::size_t uploads_seen_ = 0;
+    int presents_seen_ = 0;
+    std::unique_ptr<Backend> backend_;
+};
+
+TEST_F(WindowFramesTest, TheFirstFrameUploadsTheWholeScreen) {
+    const FrameLog first = since();
+    ASSERT_FALSE(first.uploads.empty());
+    EXPECT_EQ(first.uploads.front(), every_row);
+    EXPECT_GE(first.presents, 1);
+}
+
+TEST_F(WindowFramesTest, NothingDrawnIsNeitherUploadedNorPresented) {
+    since();
+    settle();
+    const FrameLog idle = since();
+    EXPECT_TRUE(idle.uploads.empty());
+    EXPECT_EQ(idle.presents, 0);
+}
+
+TEST_F(WindowFramesTest, OnlyTheRowsDrawnOnAreUploaded) {
+    since();
+    set_pixel(5, 100, 12);
+    fill_box(0, 200, 20, 210, 9);
+    settle();
+    const FrameLog drawn = since();
+    ASSERT_FALSE(drawn.uploads.empty());
+    RowSpan covered = drawn.uploads.front();
+    for (const RowSpan& rows : drawn.uploads) {
+        EXPECT_GE(rows.first, 100);
+        EXPECT_LE(rows.last, 210);
+        covered = {std::min(covered.first, rows.first), std::max(covered.last, rows.last)};
+    }
+    EXPECT_EQ(covered, (RowSpan{100, 210}));
+    EXPECT_EQ(drawn.presents, int(drawn.uploads.size())) << "each upload shown once";
+}
+
+TEST_F(WindowFramesTest, ANewPaletteUploadsEveryRow) {
+    since();
+    set_palette(12, 0, 63, 0);
+    settle();
+    const FrameLog recoloured = since();
+    ASSERT_EQ(recoloured.uploads.size(), 1u);
+    EXPECT_EQ(recoloured.uploads.front(), every_row);
+}
+
+TEST_F(WindowFramesTest, AWindowEventPresentsAgainWithoutAnUpload) {
+    since();
+    SDL_Event exposed{};
+    exposed.type = SDL_WINDOWEVENT;
+    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
+    exposed.window.windowID = 1;
+    SDL_PushEvent(&exposed);
+    settle();
+    const FrameLog redrawn = since();
+    EXPECT_TRUE(redrawn.uploads.empty());
+    EXPECT_EQ(redrawn.presents, 1);
+}
+
+// Rows uploaded at different times must land where they belong and leave the others be.
+TEST_F(WindowFramesTest, RowsUploadedApartShowTogether) {
+    set_pixel(20, 10, 12);
+    settle();
+    set_pixel(30, 300, 10);
+    settle();
+    SDL_Window* window = SDL_GetWindowFromID(1);
+    ASSERT_NE(window, nullptr);
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    const int scale = width / screen_width;
+    ASSERT_GE(scale, 1);
+    auto shown = [&](int x, int y) {
+        std::uint32_t pixel = 0;
+        const SDL_Rect one{x * scale, y * scale, 1, 1};
+        EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_ARGB8888,
+                                       &pixel, sizeof pixel),
+                  0)
+            << SDL_GetError();
+        return pixel & 0xffffffu;
+    };
+    EXPECT_EQ(shown(20, 10), 0xff5555u);
+    EXPECT_EQ(shown(30, 300), 0x55ff55u);
+    EXPECT_EQ(shown(21, 10), 0x000000u);
+    EXPECT_EQ(shown(30, 299), 0x000000u);
+}
+
+} // namespace
