@@ -118,6 +118,7 @@ class WindowBackend : public Backend {
     void handle(const SDL_Event& event);
     bool handle_own_key(const SDL_KeyboardEvent& event);
     void switch_screen();
+    bool frame_pending();
     void show_frame();
     bool upload(RowSpan rows, const Colours& colours);
     void release();
@@ -185,14 +186,16 @@ void WindowBackend::service() {
     audio_.render_until(emulated_ns(), emulated_ns() - (wall - origin_ns_));
     bool events_read = false;
     for (;;) {
-        if (wall >= next_frame_ns_) {
+        if (wall >= next_frame_ns_ && frame_pending()) {
             show_frame();
             next_frame_ns_ += frame_period_ns;
             if (next_frame_ns_ <= wall) next_frame_ns_ = wall + frame_period_ns;
         }
         const std::int64_t sleep_ns = pacing_sleep_ns(emulated_ns(), wall, origin_ns_);
         if (sleep_ns == 0) break;
-        wait_for_events(std::min(sleep_ns, next_frame_ns_ - wall));
+        // The game draws nothing while the window sleeps: it wakes for a frame only when one
+        // drawn before is still to be shown.
+        wait_for_events(frame_pending() ? std::min(sleep_ns, next_frame_ns_ - wall) : sleep_ns);
         events_read = true;
         wall = wall_ns();
     }
@@ -289,6 +292,15 @@ void WindowBackend::switch_screen() {
     window_changed_ = true;
 }
 
+// Gathers the rows drawn since the last look; true when rows, the palette or the window changed
+// since the window was last shown.
+bool WindowBackend::frame_pending() {
+    unshown_ = spanning(unshown_, take_changed_rows());
+    // A new palette recolours every pixel.
+    if (palette_colours() != shown_colours_) unshown_ = every_row;
+    return !unshown_.empty() || window_changed_;
+}
+
 void WindowBackend::show_frame() {
     if (!screen_mode_entered()) return;
     if (!shown_) {
@@ -296,10 +308,7 @@ void WindowBackend::show_frame() {
         shown_ = true;
     }
     const Colours colours = palette_colours();
-    unshown_ = spanning(unshown_, take_changed_rows());
-    // A new palette recolours every pixel.
-    if (colours != shown_colours_) unshown_ = every_row;
-    if (unshown_.empty() && !window_changed_) return;
+    if (!frame_pending()) return;
     if (!unshown_.empty()) {
         if (!upload(unshown_, colours)) return;
         unshown_ = no_row;
