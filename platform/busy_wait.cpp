@@ -7,15 +7,17 @@
 
 namespace md = machine_detail;
 
-BusyWait::BusyWait() : services_(md::services), clock_reads_(md::clock_reads) {}
+BusyWait::BusyWait()
+    : services_(md::services), clock_reads_(md::clock_reads), key_polls_(md::key_polls) {}
 
 void BusyWait::pass() {
     const std::int64_t now = emulated_ns();
     const std::uint64_t reads = md::clock_reads - clock_reads_;
-    // Alike: no service came, no key waits for the next poll, and the clock was read as often as
-    // in the pass before and gave the same.
-    const bool alike = last_end_ns_ >= 0 && md::services == services_ && !key_waiting() &&
-                       reads <= 1 && reads == reads_a_pass_ &&
+    const std::uint64_t polls = md::key_polls - key_polls_;
+    // Alike: no service came, the keyboard was polled as often as in the pass before and has no
+    // key for the next poll, and the clock was read as often and gave the same.
+    const bool alike = last_end_ns_ >= 0 && md::services == services_ && polls == polls_a_pass_ &&
+                       (polls == 0 || !key_waiting()) && reads <= 1 && reads == reads_a_pass_ &&
                        (reads == 0 || md::last_clock_reading == reading_);
     if (alike) {
         std::int64_t until = std::numeric_limits<std::int64_t>::max();
@@ -28,5 +30,7 @@ void BusyWait::pass() {
     services_ = md::services;
     clock_reads_ = md::clock_reads;
     reads_a_pass_ = reads;
+    key_polls_ = md::key_polls;
+    polls_a_pass_ = polls;
     reading_ = md::last_clock_reading;
 }

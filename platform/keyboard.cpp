@@ -34,6 +34,7 @@ void deliver_press() {
 
 std::string poll_key() {
     charge(cost::key_poll);
+    machine_detail::key_polls += 1;
     if (queue.empty()) return {};
     std::string key = std::move(queue.front());
     queue.pop_front();

@@ -30,6 +30,12 @@ std::int64_t screen_detail::plot_line(int x1, int y1, int x2, int y2, std::uint8
     const std::int64_t first = std::max<std::int64_t>(0, low - a1);
     const std::int64_t last = std::min<std::int64_t>(long_side, high - a1);
     std::int64_t drawn = 0;
+    // A level or upright line, as a box's sides are, has no shorter coordinate to work out.
+    if (short_side == 0) {
+        for (std::int64_t a = a1 + first; a <= a1 + last; ++a)
+            drawn += steep ? plot(b1, a, colour) : plot(a, b1, colour);
+        return drawn;
+    }
     for (std::int64_t i = first; i <= last; ++i) {
         // At most 2 * 2^31 * 2^31 + 2^31, within an unsigned 64-bit number.
         const std::uint64_t offset =

@@ -10,6 +10,7 @@ namespace machine_detail {
 inline std::int64_t now_ns = 0;
 inline std::int64_t service_due_ns = std::numeric_limits<std::int64_t>::max();
 inline std::uint64_t services = 0; // services run so far
+inline std::uint64_t key_polls = 0; // poll_key's calls so far
 // The clock's readings so far, and the last one: its emulated time and what it gave.
 inline std::uint64_t clock_reads = 0;
 inline std::int64_t last_clock_read_ns = 0;
