@@ -10,6 +10,7 @@
 #include "platform/sdl/window_backend.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
@@ -60,6 +61,9 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
 
 int launch(int argc, char** argv, void (*program)()) {
     const LaunchOptions options = read_options(argc, argv);
+    // For checking that the game's waits skip nothing that matters: the same run, pass by pass.
+    if (const char* skip = std::getenv("TUNDO_SKIP_IDLE"); skip && std::string(skip) == "0")
+        make_every_pass();
     std::unique_ptr<Backend> backend;
     if (options.headless) {
         backend = open_headless_backend({options.script, options.out, state_json_members});

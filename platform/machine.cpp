@@ -22,10 +22,15 @@ void machine_detail::service() {
     if (attached) attached->service();
 }
 
+void make_every_pass() {
+    machine_detail::skipping_idle_passes = false;
+}
+
 std::int64_t skip_idle_passes(std::int64_t pass_ns, std::int64_t until_ns) {
     using machine_detail::now_ns;
     using machine_detail::service_due_ns;
-    if (pass_ns <= 0 || until_ns <= now_ns + pass_ns) return 0;
+    if (!machine_detail::skipping_idle_passes || pass_ns <= 0 || until_ns <= now_ns + pass_ns)
+        return 0;
     if (attached) until_ns = std::min(until_ns, attached->idle(until_ns));
     // A pass that ends at a service's due time is made, so that the service comes within it.
     const std::int64_t end = std::min(until_ns, service_due_ns);

@@ -10,6 +10,7 @@ namespace machine_detail {
 inline std::int64_t now_ns = 0;
 inline std::int64_t service_due_ns = std::numeric_limits<std::int64_t>::max();
 inline std::uint64_t services = 0; // services run so far
+inline bool skipping_idle_passes = true;
 inline std::uint64_t key_polls = 0; // poll_key's calls so far
 // The clock's readings so far, and the last one: its emulated time and what it gave.
 inline std::uint64_t clock_reads = 0;
@@ -34,6 +35,8 @@ inline void charge(std::int64_t ns) {
 // and may ask for a service earlier, when something comes; the skipped passes are charged as
 // though made, so a run is the same with or without the skip. Gives the number skipped.
 std::int64_t skip_idle_passes(std::int64_t pass_ns, std::int64_t until_ns);
+// Every pass made one by one, as a check that skipping them changes nothing.
+void make_every_pass();
 
 // The time of day at program start, in nanoseconds since midnight.
 void set_start_time_of_day(std::int64_t ns);
