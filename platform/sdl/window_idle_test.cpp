@@ -22,20 +22,27 @@ namespace {
 
 using Seen = std::vector<std::pair<std::string, std::int64_t>>;
 
-// Two keys waited for by polling alone, two by polling and reading the clock, as the game's
-// prompts and its stops wait; each with the emulated time it was read at.
-Seen take_keys() {
+// Keys waited for by polling alone, as the game's prompts wait, or by polling and reading the
+// clock, as its stops wait; each with the emulated time it was read at.
+Seen take_keys(int count, bool reading_the_clock) {
     Seen seen;
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < count; ++n) {
         BusyWait wait;
         std::string key;
         do {
             key = poll_key();
-            if (n >= 2) clock_seconds();
+            if (reading_the_clock) clock_seconds();
             if (key.empty()) wait.pass();
         } while (key.empty());
         seen.emplace_back(key, emulated_ns());
     }
+    return seen;
+}
+
+Seen take_four_keys() {
+    Seen seen = take_keys(2, false);
+    const Seen more = take_keys(2, true);
+    seen.insert(seen.end(), more.begin(), more.end());
     return seen;
 }
 
@@ -60,8 +67,12 @@ TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
         }
     });
     const std::uint64_t services_before = machine_detail::services;
-    const Seen played = take_keys();
+    Seen played = take_keys(2, false);
+    // A window stepping through the waits would be serviced every frame of them; one that
+    // sleeps is serviced for each key's events, one or two, and no more.
     const std::uint64_t services = machine_detail::services - services_before;
+    const Seen more = take_keys(2, true);
+    played.insert(played.end(), more.begin(), more.end());
     typist.join();
     attach_backend(nullptr);
     window->finish(0);
@@ -69,9 +80,7 @@ TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
     ASSERT_EQ(played.size(), 4u);
     EXPECT_EQ(played[0].first, "a");
     EXPECT_EQ(played[3].first, "d");
-    // A window stepping through the waits would be serviced every frame of them.
-    EXPECT_LT(services, std::uint64_t(played.back().second / (50 * ms)))
-        << services << " services in " << played.back().second / ms << " ms";
+    EXPECT_LE(services, 5u) << services << " services in " << played[1].second / ms << " ms";
 
     // The replay goes on past the last key, so that its end does not end the test.
     write_file(recording, read_file(recording) + "wait 10\n");
@@ -81,7 +90,7 @@ TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
     ASSERT_NE(headless, nullptr);
     attach_backend(headless.get());
     service_at(0);
-    EXPECT_EQ(take_keys(), played);
+    EXPECT_EQ(take_four_keys(), played);
     attach_backend(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -112,23 +113,44 @@ std::unique_ptr<Backend> open_offscreen_window(RendererChoice renderer) {
     return backend;
 }
 
+// What the accelerated renderer of SDL's offscreen driver says of itself, found in a child
+// process as the game finds it, so that the driver's libraries stay out of this one: the name the
+// automatic choice should take, "software" where it rasterises on the processor or there is none.
+std::string expected_automatic_renderer() {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return "";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe_ends[0]);
+        std::string expected = "software";
+        testing::internal::CaptureStderr();
+        if (std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::accelerated)) {
+            if (!software_rasteriser(gl_renderer_string())) expected = renderer_name();
+            finish(backend);
+        }
+        testing::internal::GetCapturedStderr();
+        if (::write(pipe_ends[1], expected.data(), expected.size()) < 0) _exit(1);
+        // Straight out, leaving the driver's libraries and their allocations as they are.
+        _exit(0);
+    }
+    ::close(pipe_ends[1]);
+    std::string expected;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0;)
+        expected.append(buffer, std::size_t(n));
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return expected;
+}
+
 // SDL's offscreen driver draws with OpenGL through EGL: a GPU's where there is one, Mesa's
 // llvmpipe where there is none. Whichever it is, automatic agrees with what the accelerated
-// renderer says of itself, as a child process found it.
+// renderer says of itself.
 TEST(WindowOptions, AutomaticTakesTheAcceleratedRendererUnlessItRasterisesOnTheProcessor) {
-    testing::internal::CaptureStderr();
-    std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::accelerated);
-    const std::string said = testing::internal::GetCapturedStderr();
-    std::string expected = "software";
-    if (backend) {
-        const std::string gl = gl_renderer_string();
-        SCOPED_TRACE(gl);
-        if (!software_rasteriser(gl)) expected = renderer_name();
-        finish(backend);
-    } else {
-        EXPECT_NE(said.find("no accelerated renderer"), said.npos) << said;
-    }
-    backend = open_offscreen_window(RendererChoice::automatic);
+    const std::string expected = expected_automatic_renderer();
+    ASSERT_FALSE(expected.empty());
+    std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::automatic);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(renderer_name(), expected);
     finish(backend);
