@@ -1,5 +1,6 @@
 #include "bench/child_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -92,6 +93,9 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
         }
         const std::int64_t wall = steady_ns();
         const double cpu = cpu_seconds_of(pid);
+        // The child's own high-water mark, not that of a child of its own (the window's probe of
+        // its renderer), which the exit status's figure would include.
+        run.peak_rss_mib = std::max(run.peak_rss_mib, child_peak_rss_mib(pid));
         pending.append(buffer, std::size_t(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             run.lines.push_back({pending.substr(0, end), wall, cpu});
@@ -104,8 +108,8 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
     run.wall_ns = steady_ns() - started;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
-    // ru_maxrss is in kibibytes on Linux.
-    run.peak_rss_mib = double(usage.ru_maxrss) / 1024.0;
+    // ru_maxrss is in kibibytes on Linux; it stands in for a child that said nothing.
+    if (run.peak_rss_mib == 0) run.peak_rss_mib = double(usage.ru_maxrss) / 1024.0;
     return run;
 }
 

@@ -17,7 +17,7 @@ struct ChildLine {
 
 struct ChildRun {
     int status = -1;          // the exit status; -1 when it could not start or did not exit
-    double peak_rss_mib = 0;  // the largest resident set size it had
+    double peak_rss_mib = 0;  // its largest resident set, as of its last line of output
     std::int64_t wall_ns = 0; // from its start to its end
     std::vector<ChildLine> lines;
 };
