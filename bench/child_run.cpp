@@ -141,6 +141,11 @@ double child_peak_rss_mib(pid_t pid) {
     return 0;
 }
 
+bool child_running(pid_t pid) {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+}
+
 void stop_child(pid_t pid) {
     if (pid <= 0) return;
     ::kill(pid, SIGKILL);

@@ -34,6 +34,8 @@ pid_t start_child(const std::vector<std::string>& args, const std::vector<std::s
 double child_cpu_seconds(pid_t pid);
 double child_peak_rss_mib(pid_t pid);
 void stop_child(pid_t pid);
+// False once it has ended (it is then waited for).
+bool child_running(pid_t pid);
 
 // A new empty folder under the temporary folder, removed with all it holds at the end; its
 // path is empty when it could not be made.

@@ -3,10 +3,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
 #include <sstream>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -21,6 +24,18 @@ constexpr int last_display = 150;
 // Its socket, which the server makes once it takes connections; a lock file marks one in use.
 std::filesystem::path socket_of(int number) {
     return "/tmp/.X11-unix/X" + std::to_string(number);
+}
+
+// The server takes connections once its socket answers one.
+bool accepting(const std::filesystem::path& socket_path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    const bool answered = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return answered;
 }
 
 bool in_use(int number) {
@@ -60,9 +75,9 @@ XvfbDisplay::XvfbDisplay() {
         pid_ = -1;
         return;
     }
-    for (int tries = 0; tries < 100 && !std::filesystem::exists(socket_of(number)); ++tries)
+    for (int tries = 0; tries < 200 && !accepting(socket_of(number)); ++tries)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (std::filesystem::exists(socket_of(number))) display_ = name;
+    if (accepting(socket_of(number))) display_ = name;
 }
 
 XvfbDisplay::~XvfbDisplay() {
