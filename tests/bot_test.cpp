@@ -13,11 +13,14 @@ struct BotGame {
     int players;
     int levels;
     int difficulty;
+    bool stages; // long enough to meet a challenge stage, a bonus stage and a warp zone
 };
 
 const BotGame games[] = {
-    {"OnePlayerWinsThreeLevels", 1, 3, 5},
-    {"TwoPlayersWinTwoLevelsEach", 2, 4, 3},
+    {"OnePlayerWinsThreeLevels", 1, 3, 5, false},
+    {"TwoPlayersWinTwoLevelsEach", 2, 4, 3, false},
+    // From 09:15:00 at difficulty 1 the 38th level leads on to a bonus stage and its warp zone.
+    {"OnePlayerPlaysChallengesABonusStageAndAWarpZone", 1, 39, 1, true},
 };
 
 void PrintTo(const BotGame& game, std::ostream* out) {
@@ -33,12 +36,6 @@ RunResult play(const TempDir& dir, const BotGame& game) {
                            std::to_string(game.difficulty) + " --seed-time 09:15:00");
 }
 
-int count_of(const std::string& text, const std::string& pattern) {
-    const std::regex expression(pattern);
-    return int(std::distance(std::sregex_iterator(text.begin(), text.end(), expression),
-                             std::sregex_iterator()));
-}
-
 TEST_P(BotPlays, WinsItsLevelsAndKeepsAScriptThatReplaysThem) {
     const BotGame& game = GetParam();
     TempDir dir;
@@ -48,13 +45,31 @@ TEST_P(BotPlays, WinsItsLevelsAndKeepsAScriptThatReplaysThem) {
     EXPECT_NE(run.out.find("summary: " + std::to_string(game.levels) + " levels won, 0 lost"),
               std::string::npos)
         << run.out;
-    // Level n is won once by each player, each level reached by the win before it.
-    for (int level = 1; level <= game.levels / game.players; ++level)
-        for (int player = 1; player <= game.players; ++player)
-            EXPECT_EQ(count_of(run.out, "level +" + std::to_string(level) + "  player " +
-                                            std::to_string(player) + "  won"),
-                      1)
-                << run.out;
+    EXPECT_NE(run.out.find("; 0 surprises"), std::string::npos) << run.out;
+    // Each player wins as many levels, each reached by the win before it or by a warp zone.
+    const std::regex step(R"(level +(\d+)  player (\d)  (won|warp zone: to level (\d+)))");
+    int next[3] = {0, 1, 1}, wins[3] = {0, 0, 0};
+    for (auto line = std::sregex_iterator(run.out.begin(), run.out.end(), step);
+         line != std::sregex_iterator(); ++line) {
+        const int level = std::stoi((*line)[1]), player = std::stoi((*line)[2]);
+        if ((*line)[4].matched) {
+            next[player] = std::stoi((*line)[4]);
+            continue;
+        }
+        EXPECT_EQ(level, next[player]) << line->str() << "\n" << run.out;
+        next[player] = level + 1;
+        ++wins[player];
+    }
+    for (int player = 1; player <= game.players; ++player)
+        EXPECT_EQ(wins[player], game.levels / game.players) << run.out;
+    if (game.stages) {
+        std::smatch met;
+        ASSERT_TRUE(std::regex_search(
+            run.out, met,
+            std::regex(R"(challenge stages (\d+) won, \d+ lost; (\d+) bonus stages, (\d+) warp)")))
+            << run.out;
+        for (int kind = 1; kind <= 3; ++kind) EXPECT_GE(std::stoi(met[kind]), 1) << run.out;
+    }
 
     // The script the bot sent, played again in a fresh folder, is the very same game.
     std::filesystem::create_directory(dir.path / "replay");

@@ -97,6 +97,7 @@ class Bot {
     GameView view_;
     TextGrid grid_;
     Frame frame_;
+    Field field_; // made afresh at every stop, in the same buffers
     Screen screen_ = Screen::other;
     bool game_begun_ = false; // the title menu has taken the choice of game
     bool finished_ = false;   // the game is over or enough levels are won

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <set>
 
 namespace {
 
@@ -72,6 +74,8 @@ Rules rules_for(Ground ground, const GameView& view, const Attempt& attempt) {
             if (ahead == purple_colour) return escape(1);
             return object_stop(ahead);
         };
+        // Nothing is white below the top lane but a bonus box: with none seen, only the window.
+        rules.goal_values = attempt.box.present ? 2 : 1;
         break;
     case Ground::challenge:
         rules.distance_to_aim = window_distance;
@@ -81,6 +85,7 @@ Rules rules_for(Ground ground, const GameView& view, const Attempt& attempt) {
             if (ahead == purple_colour) return escape(1);
             return object_stop(ahead);
         };
+        rules.goal_values = 1;
         break;
     case Ground::bonus:
     case Ground::warp: {
@@ -95,6 +100,13 @@ Rules rules_for(Ground ground, const GameView& view, const Attempt& attempt) {
             const auto found = numbers.find(ahead);
             return goal(found == numbers.end() ? 0 : int(std::min(found->second, 100'000'000L)));
         };
+        // The colour alone decides: the goals are those of the colours.
+        std::set<int> values;
+        for (int colour = 0; colour < 256; ++colour) {
+            const Verdict verdict = rules.judge(colour, 0, 0, Dir::up);
+            if (verdict.kind == Verdict::Kind::goal) values.insert(verdict.value);
+        }
+        rules.goal_values = int(values.size());
         break;
     }
     }
@@ -112,14 +124,16 @@ TailRule tail_rule(Ground ground, const GameView& view) {
 // level, lit or dark.
 void find_bonus_box(const Frame& frame, BonusBox& box) {
     int left = screen_width, top = field_height, right = -1, bottom = -1;
-    for (int y = 3; y < field_height; ++y)
-        for (int x = 0; x < screen_width; ++x)
-            if (frame.at(x, y) == window_colour) {
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-                bottom = std::max(bottom, y);
-            }
+    const std::uint8_t* const pixels = frame.pixels.data();
+    const std::uint8_t* const end = pixels + std::size_t(screen_width) * field_height;
+    for (const std::uint8_t* at = pixels + 3 * screen_width;
+         (at = static_cast<const std::uint8_t*>(std::memchr(at, window_colour, end - at))); ++at) {
+        const int x = int(at - pixels) % screen_width, y = int(at - pixels) / screen_width;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+    }
     if (right >= 0) {
         box = {true, true, left, top, right, bottom};
         return;
@@ -206,9 +220,9 @@ void Bot::at_stop(Ground ground) {
 
     const int visits = ++attempt_.visits[here];
     if (visits > circling_limit) return give_up_here(ground);
-    const Field field = make_field(frame_, view_, tail_rule(ground, view_));
+    make_field(frame_, view_, tail_rule(ground, view_), field_);
     const Plan plan =
-        search_routes(field, rules_for(ground, view_, attempt_), here.x, here.y, Dir(here.dir));
+        search_routes(field_, rules_for(ground, view_, attempt_), here.x, here.y, Dir(here.dir));
     const bool stage = ground != Ground::level;
     const Route* route = choose(plan, ground, attempt_.aim, visits > 2,
                                 view_.time_limit - view_.elapsed, seconds_per_step_[stage]);

@@ -4,8 +4,10 @@
 
 #include "observation.h"
 
+#include <bit>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 enum class Dir { up, down, left, right };
@@ -23,6 +25,7 @@ int dir_of(int step_x, int step_y);
 const char* key_name(Dir d);
 
 inline constexpr int never = INT_MAX;
+inline constexpr int snake_colour = 14;
 // The playfield's rows: the border's bottom is y = 395; the status panel lies below.
 inline constexpr int field_height = 396;
 
@@ -43,16 +46,48 @@ struct BonusBox {
     }
 };
 
+// The eight bytes at p as one number, the first in its lowest bits; and back.
+inline std::uint64_t load_le(const std::uint8_t* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;
+}
+inline void store_le(std::uint8_t* p, std::uint64_t word) {
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    std::memcpy(p, &word, sizeof word);
+}
+
+// Black pixels are free now, coloured ones never, but for those of the tail that its end erases.
+// Both copies of the pixels have a margin of eight bytes before and after, so that a scan may read
+// eight at a time up to either end.
 struct Field {
-    std::vector<std::uint8_t> colour; // screen_width x field_height
-    std::vector<int> free_from;       // steps after which a pixel is free: 0 now, or never
-    int lag = never;                  // steps a pixel the head draws stays before it is erased
+    static constexpr std::size_t margin = 8;
+    std::vector<std::uint8_t> colour;  // screen_width x field_height, row by row
+    std::vector<std::uint8_t> columns; // the same column by column, for vertical runs to read on
+    // Of a pixel of the tail, the steps after which it is free, or never; 0 for any other.
+    std::vector<int> tail_free_from;
+    std::vector<std::uint32_t> tail_pixels; // the pixels tail_free_from holds a step for
+    int lag = never; // steps a pixel the head draws stays before it is erased
 
     static bool inside(int x, int y) {
         return x >= 0 && y >= 0 && x < screen_width && y < field_height;
     }
-    std::size_t index(int x, int y) const { return std::size_t(y) * screen_width + std::size_t(x); }
+    std::size_t index(int x, int y) const {
+        return margin + std::size_t(y) * screen_width + std::size_t(x);
+    }
+    const std::uint8_t* row(int y) const { return &colour[index(0, y)]; }
+    const std::uint8_t* column(int x) const {
+        return &columns[margin + std::size_t(x) * field_height];
+    }
     int colour_at(int x, int y) const { return inside(x, y) ? colour[index(x, y)] : 12; }
+    // Whether pixel i, of colour c, is free once `steps` steps are done.
+    bool free_after(std::size_t i, int c, int steps) const {
+        return c == 0 ||
+               (c == snake_colour && tail_free_from[i] != 0 && tail_free_from[i] <= steps);
+    }
 };
 
-Field make_field(const Frame& frame, const GameView& view, TailRule rule);
+// Fills `field` afresh from the frame and the tail, in the buffers it already has: it is made at
+// every stop.
+void make_field(const Frame& frame, const GameView& view, TailRule rule, Field& field);

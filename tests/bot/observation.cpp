@@ -2,64 +2,120 @@
 
 #include "json.h"
 
-#include <cmath>
-#include <fstream>
+#include <fcntl.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-int whole(double value) {
-    return int(std::lround(value));
+// The file's bytes into `bytes`, in the room it has from the last time; empty when it cannot be
+// read.
+template <class Bytes>
+void read_file(const std::string& path, Bytes& bytes) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat status;
+    const std::size_t size =
+        fstat(fd, &status) == 0 && status.st_size > 0 ? std::size_t(status.st_size) : 0;
+    // One byte more than the size said: a read that fills less has come to the end, and a file
+    // grown since is read on.
+    bytes.resize(size + 1);
+    std::size_t have = 0;
+    for (;;) {
+        const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+        if (n <= 0) break;
+        have += std::size_t(n);
+        if (have < bytes.size()) break;
+        bytes.resize(2 * bytes.size());
+    }
+    bytes.resize(have);
+    close(fd);
 }
 
-std::vector<int> whole_numbers(const Json& list) {
-    std::vector<int> numbers;
-    numbers.reserve(list.items.size());
-    for (const Json& item : list.items) numbers.push_back(whole(item.number));
-    return numbers;
+// The state's members the bot reads, by name.
+struct WholeMember {
+    std::string_view name;
+    int GameView::*field;
+};
+const WholeMember whole_members[] = {
+    {"snake_x", &GameView::snake_x},
+    {"snake_y", &GameView::snake_y},
+    {"step_x", &GameView::step_x},
+    {"step_y", &GameView::step_y},
+    {"tail_length", &GameView::tail_length},
+    {"tail_head", &GameView::tail_head},
+    {"tail_end", &GameView::tail_end},
+    {"window_left", &GameView::window_left},
+    {"window_right", &GameView::window_right},
+    {"special_stage", &GameView::special_stage},
+    {"current_player", &GameView::current_player},
+};
+struct NumberMember {
+    std::string_view name;
+    double GameView::*field;
+};
+const NumberMember number_members[] = {
+    {"time_limit", &GameView::time_limit},
+    {"elapsed", &GameView::elapsed},
+    {"stage_bonus", &GameView::stage_bonus},
+};
+struct PlayerMember {
+    std::string_view name;
+    int PlayerView::*field;
+};
+const PlayerMember player_members[] = {
+    {"level", &PlayerView::level}, {"wins", &PlayerView::wins},     {"losses", &PlayerView::losses},
+    {"lives", &PlayerView::lives}, {"hearts", &PlayerView::hearts},
+};
+
+bool read_player(JsonReader& json, PlayerView& player) {
+    return json.object([&](std::string_view name) {
+        for (const PlayerMember& member : player_members)
+            if (name == member.name) return json.whole(player.*member.field);
+        if (name == "score") return json.number(player.score);
+        return json.skip();
+    });
+}
+
+bool read_state_member(JsonReader& json, std::string_view name, GameView& view) {
+    for (const WholeMember& member : whole_members)
+        if (name == member.name) return json.whole(view.*member.field);
+    for (const NumberMember& member : number_members)
+        if (name == member.name) return json.number(view.*member.field);
+    if (name == "tail_x") return json.wholes(view.tail_x);
+    if (name == "tail_y") return json.wholes(view.tail_y);
+    if (name == "key") return json.text(view.key);
+    if (name == "PlayerTable") {
+        int row = 0;
+        return json.list([&] {
+            ++row;
+            return row <= 2 ? read_player(json, view.players[row]) : json.skip();
+        });
+    }
+    return json.skip();
 }
 
 } // namespace
 
 std::string read_whole_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string text;
+    read_file(path, text);
+    return text;
 }
 
 bool read_game_view(const std::string& path, GameView& view) {
-    Json json;
-    if (!parse_json(read_whole_file(path), json)) return false;
-    view.snake_x = whole(json.num("snake_x"));
-    view.snake_y = whole(json.num("snake_y"));
-    view.step_x = whole(json.num("step_x"));
-    view.step_y = whole(json.num("step_y"));
-    view.tail_length = whole(json.num("tail_length"));
-    view.tail_head = whole(json.num("tail_head"));
-    view.tail_end = whole(json.num("tail_end"));
-    view.tail_x = whole_numbers(json["tail_x"]);
-    view.tail_y = whole_numbers(json["tail_y"]);
-    view.window_left = whole(json.num("window_left"));
-    view.window_right = whole(json.num("window_right"));
-    view.special_stage = whole(json.num("special_stage"));
-    view.current_player = whole(json.num("current_player"));
-    view.time_limit = json.num("time_limit");
-    view.elapsed = json.num("elapsed");
-    view.stage_bonus = json.num("stage_bonus");
-    view.key = json["key"].text;
-    const Json& table = json["PlayerTable"];
-    for (int p = 1; p <= 2; ++p) {
-        const Json& row = table[std::size_t(p - 1)];
-        PlayerView& player = view.players[p];
-        player.level = whole(row.num("level"));
-        player.wins = whole(row.num("wins"));
-        player.losses = whole(row.num("losses"));
-        player.lives = whole(row.num("lives"));
-        player.hearts = whole(row.num("hearts"));
-        player.score = row.num("score");
-    }
-    return json.kind == Json::Kind::object;
+    const std::string text = read_whole_file(path);
+    JsonReader json(text);
+    GameView read;
+    read.current_player = 0; // what a state without it means, as for every member
+    if (!json.at_object() ||
+        !json.object([&](std::string_view name) { return read_state_member(json, name, read); }) ||
+        !json.at_end())
+        return false;
+    std::swap(view, read);
+    return true;
 }
 
 bool read_text_grid(const std::string& path, TextGrid& grid) {
@@ -84,8 +140,7 @@ bool read_text_grid(const std::string& path, TextGrid& grid) {
 }
 
 bool read_frame(const std::string& path, Frame& frame) {
-    const std::string bytes = read_whole_file(path);
-    frame.pixels.assign(bytes.begin(), bytes.end());
+    read_file(path, frame.pixels);
     return frame.pixels.size() == std::size_t(screen_width) * screen_height;
 }
 

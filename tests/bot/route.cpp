@@ -1,7 +1,12 @@
 #include "route.h"
 
+#include "stop_costs.h"
+#include "trail.h"
+
+#include <algorithm>
+#include <bit>
 #include <cstdint>
-#include <queue>
+#include <cstdlib>
 
 namespace {
 
@@ -18,6 +23,7 @@ struct Node {
     int length;
     int ahead;
     Verdict verdict;
+    int trail = -1; // of its route, in the search's trails
 };
 
 struct Blocked {
@@ -25,64 +31,89 @@ struct Blocked {
     int colour;
 };
 
-// The first pixel of a run from `from` in direction d that the run of `segment` (an earlier part
-// of the same route) still occupies when the head gets there; `limit` when none does before it.
-int first_own_pixel(const std::vector<Node>& nodes, const Node& from, Dir d, const Node& segment,
-                    int lag, int limit) {
-    const Node& start = nodes[std::size_t(segment.parent)];
-    const int sx = start.x, sy = start.y, n = segment.length;
-    const int sdx = dx(segment.dir), sdy = dy(segment.dir);
-    // Pixel j of the segment was drawn at step start.steps + j; the head reaches pixel k of the
-    // run when from.steps + k - 1 steps are done.
-    auto occupied = [&](int j, int k) {
-        return lag == never || start.steps + j + lag > from.steps + k - 1;
-    };
-    const bool vertical = dx(d) == 0;
-    const bool segment_vertical = sdx == 0;
-    if (vertical != segment_vertical) {
-        const int j = vertical ? (from.x - sx) * sdx : (from.y - sy) * sdy;
-        const int k = vertical ? (sy - from.y) * dy(d) : (sx - from.x) * dx(d);
-        return j >= 1 && j <= n && k >= 1 && k < limit && occupied(j, k) ? k : limit;
+// The first k of a run from (x, y) in direction d that lies outside the field.
+int border_at(int x, int y, Dir d) {
+    if (!Field::inside(x + dx(d), y + dy(d))) return 1;
+    switch (d) {
+    case Dir::up:
+        return y + 1;
+    case Dir::down:
+        return field_height - y;
+    case Dir::left:
+        return x + 1;
+    case Dir::right:
+        return screen_width - x;
     }
-    if (vertical ? from.x != sx : from.y != sy) return limit;
-    // On one line: pixel k of the run is pixel j = a + b k of the segment.
-    const int a = vertical ? (from.y - sy) * sdy : (from.x - sx) * sdx;
-    const int b = vertical ? dy(d) * sdy : dx(d) * sdx;
-    int low = b > 0 ? 1 - a : a - n, high = b > 0 ? n - a : a - 1;
-    if (low < 1) low = 1;
-    if (high > limit - 1) high = limit - 1;
-    for (int k = low; k <= high; ++k)
-        if (occupied(a + b * k, k)) return k;
-    return limit;
+    return 1;
 }
 
-Blocked run(const Field& field, const Rules& rules, const std::vector<Node>& nodes,
-            const Node& from, Dir d) {
-    const bool box_lit = rules.box.lit != ((from.depth & 1) == 1);
-    Blocked blocked{0, 0};
-    for (int k = 1;; ++k) {
-        const int x = from.x + k * dx(d), y = from.y + k * dy(d);
-        if (!Field::inside(x, y)) {
-            blocked = {k, 12};
-            break;
-        }
-        if (rules.box.covers(x, y)) {
-            if (!box_lit) continue;
-            blocked = {k, box_colour};
-            break;
-        }
-        const std::size_t i = field.index(x, y);
-        if (field.free_from[i] > from.steps + k - 1) {
-            blocked = {k, field.colour[i]};
-            break;
-        }
+// The first k in [low, high] at which line[p + s k] is not 0; high + 1 when none is. Eight bytes
+// are read at a time, up to seven past either end of the line.
+int first_coloured(const std::uint8_t* line, int p, int s, int low, int high) {
+    for (int k = low; k <= high; k += 8) {
+        const std::uint64_t word = load_le(line + (s > 0 ? p + k : p - k - 7));
+        if (word == 0) continue;
+        // The byte nearest to p: the first going on, the last going back.
+        const int zeros = s > 0 ? std::countr_zero(word) : std::countl_zero(word);
+        return std::min(high + 1, k + zeros / 8);
     }
-    for (const Node* segment = &from; segment->parent >= 0;
-         segment = &nodes[std::size_t(segment->parent)]) {
-        const int k = first_own_pixel(nodes, from, d, *segment, field.lag, blocked.at);
-        if (k < blocked.at) blocked = {k, tail_colour};
+    return high + 1;
+}
+
+// The first pixel in [low, high] of a run from `from` in direction d that is not free when the head
+// gets there; high + 1 when all are.
+int first_taken(const Field& field, const Node& from, Dir d, int low, int high) {
+    if (low > high) return high + 1;
+    const bool vertical = dx(d) == 0;
+    const std::uint8_t* line = vertical ? field.column(from.x) : field.row(from.y);
+    const int p = vertical ? from.y : from.x, s = vertical ? dy(d) : dx(d);
+    for (int k = low;; ++k) {
+        k = first_coloured(line, p, s, k, high);
+        if (k > high) return k;
+        if (!field.free_after(field.index(from.x + k * dx(d), from.y + k * dy(d)), line[p + s * k],
+                              from.steps + k - 1))
+            return k;
     }
-    return blocked;
+}
+
+// The k of a run from (x, y) in direction d that lie in the box, from first to last, both below
+// `border`; none when first > last.
+void box_span(const BonusBox& box, int x, int y, Dir d, int border, int& first, int& last) {
+    const bool vertical = dx(d) == 0;
+    const int across = vertical ? x : y;
+    if (!box.present || across < (vertical ? box.left : box.top) ||
+        across > (vertical ? box.right : box.bottom)) {
+        first = 1;
+        last = 0;
+        return;
+    }
+    const int p = vertical ? y : x, s = vertical ? dy(d) : dx(d);
+    const int low = vertical ? box.top : box.left, high = vertical ? box.bottom : box.right;
+    first = std::max(1, s > 0 ? low - p : p - high);
+    last = std::min(border - 1, s > 0 ? high - p : p - low);
+}
+
+// The run from `from` in direction d up to what stops it: the border, a pixel not yet free, the
+// lit box, or at `own` the route's own tail (own is the border when that comes first). At one
+// pixel the field's colour counts before the tail's.
+Blocked run(const Field& field, const Rules& rules, const Node& from, Dir d, int border, int own) {
+    auto taken = [&](int k) {
+        return Blocked{k, field.colour[field.index(from.x + k * dx(d), from.y + k * dy(d))]};
+    };
+    const int last = std::min(own, border - 1);
+    int low = 1;
+    int box_first, box_last;
+    box_span(rules.box, from.x, from.y, d, border, box_first, box_last);
+    if (box_first <= box_last && box_first <= last) {
+        const int k = first_taken(field, from, d, 1, box_first - 1);
+        if (k < box_first) return taken(k);
+        const bool box_lit = rules.box.lit != ((from.depth & 1) == 1);
+        if (box_lit) return {box_first, box_colour};
+        low = box_last + 1;
+    }
+    const int k = first_taken(field, from, d, low, last);
+    if (k <= last) return taken(k);
+    return own < border ? Blocked{own, tail_colour} : Blocked{border, 12};
 }
 
 Route route_to(const std::vector<Node>& nodes, int n) {
@@ -97,53 +128,50 @@ Route route_to(const std::vector<Node>& nodes, int n) {
     return route;
 }
 
-// The cheapest known cost of each stop: a stamp marks the entries of the current search.
-struct StopCosts {
-    std::vector<int> cost;
-    std::vector<std::uint32_t> stamp;
-    std::uint32_t current = 0;
+// Whether no route still to be found can change the goals: there is one to every value of goal
+// the judge gives, and none can be undercut from a stop that costs `next`, the least of those
+// left, by a run of one pixel or more.
+bool settled(const Plan& plan, const Rules& rules, int next) {
+    if (rules.goal_values == 0 || int(plan.goals.size()) < rules.goal_values) return false;
+    for (const auto& [value, route] : plan.goals)
+        if (route.cost > next + 1 + rules.turn_cost) return false;
+    return true;
+}
 
-    void reset() {
-        const std::size_t size = std::size_t(screen_width) * field_height * 4 * 2;
-        if (cost.size() != size) {
-            cost.assign(size, 0);
-            stamp.assign(size, 0);
-        }
-        ++current;
-    }
-    int& at(const Node& node) {
-        const std::size_t key = ((std::size_t(node.y) * screen_width + std::size_t(node.x)) * 4 +
-                                 std::size_t(node.dir)) *
-                                    2 +
-                                std::size_t(node.depth & 1);
-        if (stamp[key] != current) {
-            stamp[key] = current;
-            cost[key] = never;
-        }
-        return cost[key];
-    }
+using Entry = std::pair<int, int>; // cost, node: no two alike, so that any heap pops them in turn
+
+// What a search keeps from one to the next, so that its room is not made again at every stop.
+struct Scratch {
+    StopCosts costs;
+    Trails trails;
+    std::vector<Node> nodes;
+    std::vector<Entry> open;
 };
 
 } // namespace
 
 Plan search_routes(const Field& field, const Rules& rules, int x, int y, Dir arrived) {
-    static StopCosts costs;
-    costs.reset();
-    std::vector<Node> nodes;
+    static Scratch scratch;
+    scratch.costs.clear();
+    scratch.trails.clear();
+    scratch.nodes.clear();
+    scratch.open.clear();
+    std::vector<Node>& nodes = scratch.nodes;
+    std::vector<Entry>& open = scratch.open;
     nodes.push_back({x, y, -1, 0, 0, 0, arrived, 0, 0, {}});
-    using Entry = std::pair<int, int>; // cost, node
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
-    open.push({0, 0});
+    open.push_back({0, 0});
     Plan plan;
     int explore = -1, explore_distance = never;
     // Without a bonus box the turn of a route makes no difference to any stop.
     const bool parity_matters = rules.box.present;
-    while (!open.empty() && plan.stops < rules.stop_budget) {
-        const auto [cost, n] = open.top();
-        open.pop();
+    while (!open.empty() && plan.stops < rules.stop_budget &&
+           !settled(plan, rules, open.front().first)) {
+        std::pop_heap(open.begin(), open.end(), std::greater<>());
+        const auto [cost, n] = open.back();
+        open.pop_back();
         Node node = nodes[std::size_t(n)];
         if (!parity_matters) node.depth &= ~1;
-        if (n > 0 && costs.at(node) < cost) continue;
+        if (n > 0 && scratch.costs.at(node.x, node.y, node.dir, node.depth & 1) < cost) continue;
         ++plan.stops;
         if (n > 0 && rules.distance_to_aim) {
             const int distance = rules.distance_to_aim(node.x, node.y);
@@ -152,8 +180,13 @@ Plan search_routes(const Field& field, const Rules& rules, int x, int y, Dir arr
                 explore_distance = distance;
             }
         }
+        Limits border;
+        for (Dir d : all_dirs) border[std::size_t(d)] = border_at(node.x, node.y, d);
+        const Limits own =
+            scratch.trails.lower(node.trail, node.x, node.y, node.steps, field.lag, border);
         for (Dir d : all_dirs) {
-            const Blocked blocked = run(field, rules, nodes, nodes[std::size_t(n)], d);
+            const Blocked blocked = run(field, rules, nodes[std::size_t(n)], d,
+                                        border[std::size_t(d)], own[std::size_t(d)]);
             const int length = blocked.at - 1;
             if (length < 1) continue;
             Node next{node.x + length * dx(d),
@@ -187,13 +220,15 @@ Plan search_routes(const Field& field, const Rules& rules, int x, int y, Dir arr
                 }
                 break;
             case Verdict::Kind::plain: {
-                Node key = next;
-                if (!parity_matters) key.depth &= ~1;
-                int& best = costs.at(key);
+                int& best =
+                    scratch.costs.at(next.x, next.y, d, parity_matters ? next.depth & 1 : 0);
                 if (next.cost < best) {
                     best = next.cost;
+                    next.trail =
+                        scratch.trails.extend(node.trail, node.x, node.y, d, length, node.steps);
                     nodes.push_back(next);
-                    open.push({next.cost, int(nodes.size()) - 1});
+                    open.push_back({next.cost, int(nodes.size()) - 1});
+                    std::push_heap(open.begin(), open.end(), std::greater<>());
                 }
                 break;
             }

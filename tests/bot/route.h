@@ -13,7 +13,7 @@ struct Verdict {
     enum class Kind { plain, goal, escape, forbidden };
     Kind kind = Kind::plain;
     int value = 0; // of a goal or an escape: the higher the better
-    int cost = 0;  // of a plain stop: what stopping there costs beyond the way to it
+    int cost = 0;  // what stopping there costs beyond the way to it; never below 0
 };
 
 struct Rules {
@@ -24,6 +24,9 @@ struct Rules {
     BonusBox box;
     int turn_cost = 40;
     int stop_budget = 300'000;
+    // How many values of goal the judge can give, 0 when that is not known. Once a route to each
+    // is found and no cheaper one can come, the search ends: the rest cannot change the goals.
+    int goal_values = 0;
 };
 
 struct Segment {
@@ -40,6 +43,8 @@ struct Route {
     bool found() const { return !segments.empty(); }
 };
 
+// The escape and the way to explore are for when no goal is in reach: a search that has found
+// its goals may end before it has looked for them everywhere.
 struct Plan {
     std::map<int, Route> goals; // the cheapest route to each value of goal
     Route escape;               // the best escape, the cheapest among the best

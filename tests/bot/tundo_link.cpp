@@ -79,17 +79,26 @@ bool TundoLink::start(const std::string& tundo, const std::string& dir,
 
 void TundoLink::send(const std::string& line) {
     if (!running()) return;
-    std::fprintf(script_log_, "%s\n", line.c_str());
+    pending_ += line;
+    pending_ += '\n';
     ++lines_sent_;
+}
+
+void TundoLink::flush() {
+    if (pending_.empty()) return;
+    std::fwrite(pending_.data(), 1, pending_.size(), script_log_);
     std::fflush(script_log_);
-    const std::string text = line + "\n";
     std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = write(to_game_, text.data() + sent, text.size() - sent);
+    while (sent < pending_.size()) {
+        const ssize_t n = write(to_game_, pending_.data() + sent, pending_.size() - sent);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return fail("the game stopped reading its script");
+        if (n <= 0) {
+            fail("the game stopped reading its script");
+            break;
+        }
         sent += std::size_t(n);
     }
+    pending_.clear();
 }
 
 void TundoLink::fail(const std::string& why) {
@@ -115,6 +124,7 @@ void TundoLink::type(const std::string& text) {
 
 bool TundoLink::output(const std::string& command, const std::string& name) {
     send(command + " " + name);
+    flush();
     for (;;) {
         if (!running()) return false;
         const std::size_t end = received_.find('\n');
@@ -146,6 +156,7 @@ bool TundoLink::output(const std::string& command, const std::string& name) {
 std::string TundoLink::finish(bool& clean) {
     clean = false;
     if (pid_ <= 0) return "not started";
+    flush();
     if (to_game_ >= 0) close(to_game_);
     to_game_ = -1;
     int status = 0;

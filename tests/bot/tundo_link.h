@@ -36,13 +36,17 @@ class TundoLink {
     std::string finish(bool& clean);
 
   private:
+    // Lines are sent together when the bot waits for an answer, and at the end: the game has
+    // nothing to do with them before.
     void send(const std::string& line);
+    void flush();
     void fail(const std::string& why);
 
     pid_t pid_ = -1;
     int to_game_ = -1;
     int from_game_ = -1;
     std::FILE* script_log_ = nullptr;
+    std::string pending_; // lines not yet sent
     std::string received_;
     std::string failure_;
     long long script_ns_ = 0;
