@@ -42,7 +42,7 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
         if (!script) std::exit(2);
         start_of_day_ns = script->start_time_of_day();
         window.replay = std::make_unique<ScriptPlayer>(
-            std::move(script), ScriptOutputs{options.out, state_json_members});
+            std::move(script), ScriptOutputs{options.out, state_json_members, options.fb_only});
     }
     set_start_time_of_day(start_of_day_ns);
     if (!options.record.empty()) {
@@ -66,7 +66,8 @@ int launch(int argc, char** argv, void (*program)()) {
         make_every_pass();
     std::unique_ptr<Backend> backend;
     if (options.headless) {
-        backend = open_headless_backend({options.script, options.out, state_json_members});
+        backend = open_headless_backend(
+            {options.script, options.out, state_json_members, options.fb_only});
         if (!backend) return 2;
     } else {
         backend = open_window(options);

@@ -28,6 +28,7 @@ const char* const help_text =
     "  --headless        no window and no sound, keys from a script (needs --script and --out)\n"
     "  --script FILE     the script of a headless run, - for standard input\n"
     "  --out DIR         where a headless run or a replay writes its pictures, texts and states\n"
+    "  --fb-only         a shot writes only NAME.fb, the colour numbers, and no PNG\n"
     "  --help            show this help and exit\n"
     "  --version         show the version and exit\n"
     "\n"
@@ -85,6 +86,7 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
     }
     if (!o.script.empty()) usage_error("--script goes with --headless (a window plays --replay)");
     if (!o.out.empty() && o.replay.empty()) usage_error("--out goes with --headless or --replay");
+    if (o.fb_only && o.out.empty()) usage_error("--fb-only goes with --out");
     if (!o.record.empty() && !o.replay.empty() && same_file(o.record, o.replay))
         usage_error("--record would write over the game --replay plays");
 }
@@ -126,6 +128,9 @@ LaunchOptions read_options(int argc, char** argv) {
             options.script = value();
         } else if (arg == "--out") {
             options.out = value();
+        } else if (arg == "--fb-only") {
+            no_value();
+            options.fb_only = true;
         } else if (arg == "--fullscreen") {
             no_value();
             options.fullscreen = true;

@@ -7,8 +7,9 @@
 
 struct LaunchOptions {
     bool headless = false;
-    std::string script; // headless
-    std::string out;    // headless, or a replay's outputs
+    std::string script;   // headless
+    std::string out;      // headless, or a replay's outputs
+    bool fb_only = false; // their shots without the PNG
     bool fullscreen = false;
     int scale = 0; // 0: the largest that fits
     bool smooth = false;

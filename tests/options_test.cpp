@@ -53,6 +53,8 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--headless --script s --out . --volume 5", "--volume goes with a window"},
         {"--headless --script s --out . --renderer auto", "--renderer goes with a window"},
         {"--out .", "--out goes with --headless or --replay"},
+        {"--fb-only", "--fb-only goes with --out"},
+        {"--fb-only=1 --replay game.txt --out .", "--fb-only takes no value"},
         {"--record game.txt --replay game.txt", "--record would write over the game"},
         {"--replay missing.txt", "cannot read script 'missing.txt'"},
         {"--replay game.txt --out nowhere", "output folder 'nowhere' does not exist"},
@@ -74,7 +76,7 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
 TEST(Options, GoodOnesStartTheGame) {
     for (const char* args :
          {"--fullscreen", "--window --scale 1", "--scale=2 --smooth", "--volume 0", "--volume=100",
-          "--mute", "--renderer software", "--renderer=auto --smooth"}) {
+          "--mute", "--renderer software", "--renderer=auto --smooth", "--out . --fb-only"}) {
         TempDir dir;
         write_file(dir / "game.txt", "wait 0.3\n");
         const RunResult run = run_tundo(dir, std::string(args) + " --replay game.txt");

@@ -72,6 +72,23 @@ TEST(Runner, EachOutputReplacesALongerFileOfItsName) {
     EXPECT_TRUE(read_file(dir / "keys.json").ends_with("}\n"));
 }
 
+// With --fb-only a shot writes the same colour numbers and no picture.
+TEST(Runner, AShotWithFbOnlyWritesTheFrameBufferAlone) {
+    TempDir dir;
+    write_file(dir / "script.txt", "wait 0.5\nshot first\n");
+    const RunResult whole =
+        run_in(dir, std::string("'") + TUNDO_DEMO_EXE + "' --headless --script script.txt --out .");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string frame = read_file(dir / "first.fb");
+    std::filesystem::remove(dir / "first.png");
+    const RunResult alone = run_in(dir, std::string("'") + TUNDO_DEMO_EXE +
+                                            "' --headless --script script.txt --out . --fb-only");
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    EXPECT_EQ(alone.out, "first\n");
+    EXPECT_EQ(read_file(dir / "first.fb"), frame);
+    EXPECT_FALSE(std::filesystem::exists(dir / "first.png"));
+}
+
 TEST(Runner, WaitsInEmulatedSecondsAndWaitKeyEndsOnANewPress) {
     TempDir dir;
     // wait_key(3) starts at 1 s; the press at 2 s ends it; the clock then reads 2 s to within a

@@ -88,10 +88,12 @@ void ScriptPlayer::run(const ScriptCommand& command) {
     if (outputs_.out_dir.empty()) return;
     switch (command.kind) {
     case ScriptCommand::Kind::shot: {
-        const std::string png_path = path(command.name, ".png");
-        std::string png, reason;
-        if (!encode_screen_png(png, reason)) fail_output(png_path, reason);
-        write_file(png_path, png);
+        if (!outputs_.frame_buffer_only) {
+            const std::string png_path = path(command.name, ".png");
+            std::string png, reason;
+            if (!encode_screen_png(png, reason)) fail_output(png_path, reason);
+            write_file(png_path, png);
+        }
         write_file(path(command.name, ".fb"),
                    {reinterpret_cast<const char*>(frame_pixels()), screen_width * screen_height});
         break;

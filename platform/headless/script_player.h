@@ -15,6 +15,7 @@ struct ScriptOutputs {
     std::string out_dir; // empty: the shot, text and state commands write nothing
     // The game's own state as JSON object members, for the state command.
     std::function<std::string()> game_state_json;
+    bool frame_buffer_only = false; // a shot writes NAME.fb and no picture
 };
 
 // Opens and checks a script, a file or "-" for standard input. A bad script is reported with its

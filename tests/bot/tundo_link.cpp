@@ -65,7 +65,9 @@ bool TundoLink::start(const std::string& tundo, const std::string& dir,
         dup2(game_errors, 2);
         for (int fd : {input[0], input[1], output[0], output[1], game_errors}) close(fd);
         if (chdir(dir.c_str()) != 0) _exit(126);
-        execl(resolved, resolved, "--headless", "--script", "-", "--out", ".", nullptr);
+        // The bot reads the frame buffer, never the picture, which would only cost the game.
+        execl(resolved, resolved, "--headless", "--script", "-", "--out", ".", "--fb-only",
+              nullptr);
         _exit(127);
     }
     close(input[0]);
