@@ -59,6 +59,21 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return list;
 }
 
+// Starts the program in `dir` with the file actions given, which it then destroys; its pid, or -1.
+// A name without a slash is looked for on the PATH.
+pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>& env,
+            const std::filesystem::path& dir, posix_spawn_file_actions_t& actions) {
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    std::vector<std::string> argv_strings = args;
+    std::vector<std::string> env_strings = environment_with(env);
+    std::vector<char*> argv = pointers(argv_strings);
+    std::vector<char*> envp = pointers(env_strings);
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return spawned == 0 ? pid : -1;
+}
+
 } // namespace
 
 ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
@@ -70,17 +85,10 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> argv_strings = args;
-    std::vector<std::string> env_strings = environment_with(env);
-    std::vector<char*> argv = pointers(argv_strings);
-    std::vector<char*> envp = pointers(env_strings);
-    pid_t pid = 0;
     const std::int64_t started = steady_ns();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t pid = spawn(args, env, dir, actions);
     close(out[1]);
-    if (spawned != 0) {
+    if (pid < 0) {
         close(out[0]);
         return run;
     }
@@ -119,15 +127,7 @@ pid_t start_child(const std::vector<std::string>& args, const std::vector<std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::vector<std::string> argv_strings = args;
-    std::vector<std::string> env_strings = environment_with(env);
-    std::vector<char*> argv = pointers(argv_strings);
-    std::vector<char*> envp = pointers(env_strings);
-    pid_t pid = 0;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return spawn(args, env, dir, actions);
 }
 
 double child_cpu_seconds(pid_t pid) {

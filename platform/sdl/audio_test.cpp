@@ -65,7 +65,9 @@ TEST(AudioOut, StopsInSilenceAndTheFirstNoteAfterItSoundsWhole) {
         // In one render, so that the queue's length is never mended in the middle of the note.
         render_to(end + 5 * ms);
         EXPECT_TRUE(audio.playing());
-        while (audio.queued_ns() > 10 * ms) SDL_Delay(1);
+        // The device takes the note whole before more is rendered: on a loaded machine it may
+        // take it late, and a render finding too long a queue would clear the note's tail.
+        while (audio.queued_ns() > 2 * ms) SDL_Delay(1);
         for (int wait = 0; wait < 500 && audio.playing(); ++wait) {
             SDL_Delay(10);
             render_to(at + 10 * ms);

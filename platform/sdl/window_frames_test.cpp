@@ -187,15 +187,7 @@ TEST_F(WindowFramesTest, RowsUploadedApartShowTogether) {
     SDL_GetWindowSize(window, &width, &height);
     const int scale = width / screen_width;
     ASSERT_GE(scale, 1);
-    auto shown = [&](int x, int y) {
-        std::uint32_t pixel = 0;
-        const SDL_Rect one{x * scale, y * scale, 1, 1};
-        EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_ARGB8888,
-                                       &pixel, sizeof pixel),
-                  0)
-            << SDL_GetError();
-        return pixel & 0xffffffu;
-    };
+    auto shown = [&](int x, int y) { return shown_colour(window, scale, x, y); };
     EXPECT_EQ(shown(20, 10), 0xff5555u);
     EXPECT_EQ(shown(30, 300), 0x55ff55u);
     EXPECT_EQ(shown(21, 10), 0x000000u);

@@ -10,8 +10,10 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +45,17 @@ inline void push_text(const char* text) {
     event.type = SDL_TEXTINPUT;
     std::strncpy(event.text.text, text, sizeof event.text.text - 1);
     SDL_PushEvent(&event);
+}
+
+// The colour the window shows at screen pixel (x, y), the window being `scale` times the screen.
+inline std::uint32_t shown_colour(SDL_Window* window, int scale, int x, int y) {
+    std::uint32_t pixel = 0;
+    const SDL_Rect one{x * scale, y * scale, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_ARGB8888, &pixel,
+                                   sizeof pixel),
+              0)
+        << SDL_GetError();
+    return pixel & 0xffffffu;
 }
 
 // Every key the queue gives over some milliseconds of emulated time, a few services' worth.
