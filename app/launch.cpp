@@ -1,17 +1,21 @@
 #include "app/launch.h"
 
+#include "app/data_folder.h"
 #include "app/options.h"
+#include "app/xdg_folders.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/screenshot.h"
 #include "platform/sdl/window_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -30,11 +34,12 @@ std::int64_t host_time_of_day_ns() {
 // A replay starts at the time of day its recording did; a game otherwise at the host's.
 std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     WindowOptions window;
-    window.fullscreen = options.fullscreen;
-    window.scale = options.scale;
-    window.smooth = options.smooth;
+    const WindowSettings& settings = options.window;
+    window.fullscreen = settings.fullscreen.value_or(window.fullscreen);
+    window.scale = settings.scale.value_or(window.scale);
+    window.smooth = settings.smooth.value_or(window.smooth);
     window.renderer = options.renderer;
-    window.volume = options.volume;
+    window.volume = settings.mute.value_or(false) ? 0 : settings.volume.value_or(window.volume);
     std::int64_t start_of_day_ns = host_time_of_day_ns();
     if (!options.replay.empty()) {
         if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);
@@ -57,10 +62,26 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     return open_window_backend(std::move(window));
 }
 
+// The game's files are kept in the data folder, and screenshots in the pictures folder or there.
+bool enter_folders(const LaunchOptions& options) {
+    std::string reason;
+    if (!options.data_dir.empty() && !enter_data_folder(options.data_dir, reason)) {
+        std::fprintf(stderr, "tundo: cannot keep the game's files in %s: %s\n",
+                     options.data_dir.c_str(), reason.c_str());
+        return false;
+    }
+    std::string pictures = pictures_folder();
+    std::error_code error;
+    set_screenshot_folder(pictures.empty() ? std::filesystem::current_path(error).string()
+                                           : std::move(pictures));
+    return true;
+}
+
 } // namespace
 
 int launch(int argc, char** argv, void (*program)()) {
     const LaunchOptions options = read_options(argc, argv);
+    if (!enter_folders(options)) return 1;
     // For checking that the game's waits skip nothing that matters: the same run, pass by pass.
     if (const char* skip = std::getenv("TUNDO_SKIP_IDLE"); skip && std::string(skip) == "0")
         make_every_pass();

@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include "app/xdg_folders.h"
+#include "game/version.h"
 #include "platform/sdl/window_backend.h"
 
 #include <charconv>
@@ -29,11 +31,20 @@ const char* const help_text =
     "  --script FILE     the script of a headless run, - for standard input\n"
     "  --out DIR         where a headless run or a replay writes its pictures, texts and states\n"
     "  --fb-only         a shot writes only NAME.fb, the colour numbers, and no PNG\n"
-    "  --help            show this help and exit\n"
-    "  --version         show the version and exit\n"
+    "  --no-pause-when-inactive\n"
+    "                    play on when the window loses focus or is minimised (the default\n"
+    "                    stops the game, its clock and its sound until you come back)\n"
+    "  --data-dir DIR    keep the top ten, the saved games and screenshots in DIR, made if\n"
+    "                    missing (default: the current folder)\n"
+    "  --xdg-data-dir    keep them in $XDG_DATA_HOME/tundo (~/.local/share/tundo), as the\n"
+    "                    desktop's menu entry does\n"
+    "  -h, --help        show this help and exit\n"
+    "  -V, -v, --version show the version and exit\n"
     "\n"
-    "F12 saves a screenshot, tundo-YYYYMMDD-HHMMSS.png, in the current folder. The top-ten\n"
-    "scoreboard (tundott.dat) and the saved games (tundo44.fil) live in the current folder.\n";
+    "The top-ten scoreboard (tundott.dat) and the saved games (tundo44.fil) live in the data\n"
+    "folder. F12 saves a screenshot, tundo-YYYYMMDD-HHMMSS.png, in $XDG_PICTURES_DIR when there\n"
+    "is one, else in the data folder. The window's settings last in\n"
+    "$XDG_CONFIG_HOME/tundo/tundo.conf (~/.config/tundo/tundo.conf); the options override it.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "tundo: %s\nTry 'tundo --help' for the options.\n", message.c_str());
@@ -65,19 +76,22 @@ bool same_file(const std::string& a, const std::string& b) {
     return std::filesystem::equivalent(a, b, error);
 }
 
-void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen,
-                        bool volume_chosen, bool muted) {
-    if (o.fullscreen && window_chosen) usage_error("--fullscreen and --window exclude each other");
+void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
+    if (o.window.fullscreen && window_chosen)
+        usage_error("--fullscreen and --window exclude each other");
     if (o.headless) {
-        const std::pair<bool, const char*> window_only[] = {{o.fullscreen, "--fullscreen"},
-                                                            {window_chosen, "--window"},
-                                                            {o.scale != 0, "--scale"},
-                                                            {o.smooth, "--smooth"},
-                                                            {renderer_chosen, "--renderer"},
-                                                            {volume_chosen, "--volume"},
-                                                            {muted, "--mute"},
-                                                            {!o.record.empty(), "--record"},
-                                                            {!o.replay.empty(), "--replay"}};
+        const WindowSettings& w = o.window;
+        const std::pair<bool, const char*> window_only[] = {
+            {w.fullscreen.has_value(), "--fullscreen"},
+            {window_chosen, "--window"},
+            {w.scale.has_value(), "--scale"},
+            {w.smooth.has_value(), "--smooth"},
+            {renderer_chosen, "--renderer"},
+            {w.volume.has_value(), "--volume"},
+            {w.mute.has_value(), "--mute"},
+            {w.pause_when_inactive.has_value(), "--no-pause-when-inactive"},
+            {!o.record.empty(), "--record"},
+            {!o.replay.empty(), "--replay"}};
         for (const auto& [given, name] : window_only)
             if (given) usage_error(std::string(name) + " goes with a window, not with --headless");
         if (o.script.empty() || o.out.empty())
@@ -91,14 +105,21 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
         usage_error("--record would write over the game --replay plays");
 }
 
+// The game runs in its data folder, so the files named on the command line are found from
+// where it was started.
+void make_paths_absolute(LaunchOptions& o) {
+    for (std::string* path : {&o.script, &o.out, &o.record, &o.replay})
+        if (!path->empty() && *path != "-") *path = std::filesystem::absolute(*path).string();
+}
+
 } // namespace
 
 LaunchOptions read_options(int argc, char** argv) {
     LaunchOptions options;
+    WindowSettings& window = options.window;
     bool window_chosen = false;
     bool renderer_chosen = false;
-    bool volume_chosen = false;
-    bool muted = false;
+    bool xdg_data_dir = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         std::optional<std::string> attached;
@@ -115,11 +136,11 @@ LaunchOptions read_options(int argc, char** argv) {
         auto no_value = [&] {
             if (attached) usage_error(arg + " takes no value");
         };
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             std::fputs(help_text, stdout);
             std::exit(0);
-        } else if (arg == "--version") {
-            std::printf("tundo %s\n", TUNDO_VERSION);
+        } else if (arg == "--version" || arg == "-V" || arg == "-v") {
+            std::printf("tundo %s, game version %s\n", TUNDO_VERSION, game_version);
             std::exit(0);
         } else if (arg == "--headless") {
             no_value();
@@ -131,26 +152,33 @@ LaunchOptions read_options(int argc, char** argv) {
         } else if (arg == "--fb-only") {
             no_value();
             options.fb_only = true;
+        } else if (arg == "--data-dir") {
+            options.data_dir = value();
+        } else if (arg == "--xdg-data-dir") {
+            no_value();
+            xdg_data_dir = true;
         } else if (arg == "--fullscreen") {
             no_value();
-            options.fullscreen = true;
+            window.fullscreen = true;
         } else if (arg == "--window") {
             no_value();
             window_chosen = true;
         } else if (arg == "--scale") {
-            options.scale = whole_number(arg, value(), 1, largest_window_scale);
+            window.scale = whole_number(arg, value(), 1, largest_window_scale);
         } else if (arg == "--smooth") {
             no_value();
-            options.smooth = true;
+            window.smooth = true;
         } else if (arg == "--renderer") {
             options.renderer = renderer_choice(value());
             renderer_chosen = true;
         } else if (arg == "--volume") {
-            options.volume = whole_number(arg, value(), 0, loudest_volume);
-            volume_chosen = true;
+            window.volume = whole_number(arg, value(), 0, loudest_volume);
         } else if (arg == "--mute") {
             no_value();
-            muted = true;
+            window.mute = true;
+        } else if (arg == "--no-pause-when-inactive") {
+            no_value();
+            window.pause_when_inactive = false;
         } else if (arg == "--record") {
             options.record = value();
         } else if (arg == "--replay") {
@@ -159,7 +187,15 @@ LaunchOptions read_options(int argc, char** argv) {
             usage_error("unknown option '" + arg + "'");
         }
     }
-    check_combinations(options, window_chosen, renderer_chosen, volume_chosen, muted);
-    if (muted) options.volume = 0;
+    check_combinations(options, window_chosen, renderer_chosen);
+    if (window_chosen) window.fullscreen = false;
+    if (xdg_data_dir) {
+        if (!options.data_dir.empty())
+            usage_error("--data-dir and --xdg-data-dir exclude each other");
+        options.data_dir = xdg_data_folder();
+        if (options.data_dir.empty())
+            usage_error("--xdg-data-dir needs HOME or XDG_DATA_HOME to name a folder");
+    }
+    if (!options.data_dir.empty()) make_paths_absolute(options);
     return options;
 }

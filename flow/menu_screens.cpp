@@ -3,6 +3,7 @@
 
 #include "game/number_text.h"
 #include "game/state.h"
+#include "game/version.h"
 #include "platform/screen.h"
 
 #include <initializer_list>
@@ -54,7 +55,7 @@ void draw_game_option_menu() {
     set_text_pos(6, 36);
     print_line(" TUNDO  ");
     set_text_pos(11, 34);
-    print_line("Version  4.3");
+    print_line(std::string("Version  ") + game_version);
     set_text_pos(27, 33);
     print_line("Arcade maze game");
     set_text_pos(29, 26);

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
 constexpr int most_tries = 1000;
+std::string folder_of_shots;
 
 } // namespace
 
@@ -24,10 +26,15 @@ std::string screenshot_name(std::time_t when, int number) {
     return name + ".png";
 }
 
+void set_screenshot_folder(std::string folder) {
+    folder_of_shots = std::move(folder);
+}
+
 std::string save_screenshot(std::string& reason) {
     const std::time_t now = std::time(nullptr);
     for (int number = 1; number <= most_tries; ++number) {
-        const std::string name = screenshot_name(now, number);
+        const std::string name =
+            (folder_of_shots.empty() ? "" : folder_of_shots + "/") + screenshot_name(now, number);
         // Creating the file first claims the name, so no other file is ever written over.
         const int claimed = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
         if (claimed < 0) {

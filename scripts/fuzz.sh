@@ -25,12 +25,9 @@ declare -A max_len=(
     [line_entry]=512    # more keys than a row of the screen holds
 )
 
-install_missing_packages "${tundo_packages[@]}" "${tundo_fuzz_packages[@]}"
+install_missing_packages "${tundo_game_packages[@]}" "${tundo_fuzz_packages[@]}"
 build=$tundo_root/build-fuzz
-werror=OFF
-[ "${CI:-}" = true ] && werror=ON
-CC=clang CXX=clang++ cmake -S "$tundo_root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTUNDO_FUZZ=ON -DTUNDO_WERROR=$werror
+CC=clang CXX=clang++ configure_tundo "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTUNDO_FUZZ=ON
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]/%/_fuzz}"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tundo-fuzz-XXXXXX")

@@ -1,22 +1,23 @@
 # Sourced by play.sh and test.sh: installs the Debian packages that are missing, then builds.
-# Usage: build_tundo BUILD_DIR [extra cmake arguments]
 
-tundo_packages=(
+# What the game needs to be built.
+tundo_game_packages=(
     build-essential cmake pkg-config gzip
     libsdl2-dev        # the window, the keys and the sound
     libpng-dev         # screenshots
     console-setup-linux # the VGA console font the glyphs are made from
-    libgtest-dev libbenchmark-dev
 )
+
+# What the tests, the benchmarks, the bot and the figures need on top.
+tundo_test_packages=(libgtest-dev libbenchmark-dev)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)
 
-# Installs the packages named, or the game's own when none are.
+# Installs those of the packages named that are missing.
 install_missing_packages() {
-    local wanted=("$@") missing=() package
-    [ ${#wanted[@]} -eq 0 ] && wanted=("${tundo_packages[@]}")
-    for package in "${wanted[@]}"; do
+    local missing=() package
+    for package in "$@"; do
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
             missing+=("$package")
     done
@@ -24,16 +25,38 @@ install_missing_packages() {
     echo "Installing ${missing[*]}"
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
-    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+    "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
 }
 
-build_tundo() {
+configure_tundo() {
     local dir=$1
     shift
-    install_missing_packages
     local werror=OFF
     [ "${CI:-}" = true ] && werror=ON
     cmake -S "$tundo_root" -B "$dir" -DTUNDO_WERROR=$werror "$@"
+}
+
+# Usage: build_tundo BUILD_DIR [extra cmake arguments]: everything, tests included.
+build_tundo() {
+    local dir=$1
+    install_missing_packages "${tundo_game_packages[@]}" "${tundo_test_packages[@]}"
+    configure_tundo "$@"
     cmake --build "$dir" -j "$(nproc)"
+}
+
+# Usage: build_game BUILD_DIR [extra cmake arguments]: the game alone, its output in a log that
+# is shown only when the build fails.
+build_game() {
+    local dir=$1
+    install_missing_packages "${tundo_game_packages[@]}"
+    mkdir -p "$dir"
+    local log=$dir/build.log
+    echo "Building TUNDO (the build's log: $log)"
+    if ! { configure_tundo "$@" && cmake --build "$dir" -j "$(nproc)" --target tundo; } \
+        >"$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "The build failed; the whole log is in $log" >&2
+        return 1
+    fi
 }

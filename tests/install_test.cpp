@@ -54,7 +54,9 @@ std::set<std::string> manual_options(std::string page) {
     for (const std::string& line : lines_of(page)) {
         if (line.starts_with(".SH")) in_options = line == ".SH OPTIONS";
         std::smatch match;
-        if (in_options && std::regex_search(line, match, std::regex(R"(^\.BI? (--[a-z-]+))")))
+        if (in_options &&
+            std::regex_search(line, match,
+                              std::regex(R"(^\.B[IR]? (?:-[a-zA-Z] ", " )*(--[a-z-]+))")))
             options.insert(match[1]);
     }
     return options;
@@ -64,7 +66,7 @@ std::set<std::string> help_options(const std::string& help) {
     std::set<std::string> options;
     for (const std::string& line : lines_of(help)) {
         std::smatch match;
-        if (std::regex_search(line, match, std::regex(R"(^  (--[a-z-]+))")))
+        if (std::regex_search(line, match, std::regex(R"(^  (?:-[a-zA-Z], )*(--[a-z-]+))")))
             options.insert(match[1]);
     }
     return options;

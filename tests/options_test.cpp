@@ -18,16 +18,21 @@ TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
     EXPECT_EQ(help.status, 0);
     for (const char* option :
          {"--fullscreen", "--window", "--scale N", "--smooth", "--renderer KIND", "--volume N",
-          "--mute", "--record FILE", "--replay FILE", "--headless", "--script FILE", "--out DIR",
-          "--help", "--version"})
-        EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + " ")))
+          "--mute", "--no-pause-when-inactive", "--record FILE", "--replay FILE", "--headless",
+          "--script FILE", "--out DIR", "--fb-only", "--data-dir DIR", "--xdg-data-dir",
+          "-h, --help", "-V, -v, --version"})
+        EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + "[ \n]")))
             << option;
     EXPECT_TRUE(help.out.starts_with("usage: tundo"));
-    const RunResult version = run_tundo(dir, "--version");
-    EXPECT_EQ(version.status, 0);
-    EXPECT_TRUE(std::regex_match(version.out, std::regex("tundo [0-9]+\\.[0-9]+\\.[0-9]+\n")))
-        << version.out;
-    EXPECT_FALSE(std::filesystem::exists(dir / "tundott.dat")) << "neither starts the game";
+    EXPECT_EQ(run_tundo(dir, "-h").out, help.out);
+    for (const char* form : {"--version", "-V", "-v"}) {
+        const RunResult version = run_tundo(dir, form);
+        EXPECT_EQ(version.status, 0);
+        EXPECT_TRUE(std::regex_match(
+            version.out, std::regex("tundo [0-9]+\\.[0-9]+\\.[0-9]+, game version 4\\.3\n")))
+            << form << ": " << version.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir / "tundott.dat")) << "none starts the game";
 }
 
 TEST(Options, BadOnesAreNamedAndGiveStatus2) {
@@ -52,6 +57,11 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--headless --script s --out . --record r", "--record goes with a window"},
         {"--headless --script s --out . --volume 5", "--volume goes with a window"},
         {"--headless --script s --out . --renderer auto", "--renderer goes with a window"},
+        {"--headless --script s --out . --no-pause-when-inactive",
+         "--no-pause-when-inactive goes with a window"},
+        {"--data-dir", "--data-dir needs a value"},
+        {"--data-dir d --xdg-data-dir", "--data-dir and --xdg-data-dir exclude each other"},
+        {"--xdg-data-dir=yes", "--xdg-data-dir takes no value"},
         {"--out .", "--out goes with --headless or --replay"},
         {"--fb-only", "--fb-only goes with --out"},
         {"--fb-only=1 --replay game.txt --out .", "--fb-only takes no value"},

@@ -186,11 +186,10 @@ std::pair<int, int> png_size(const std::string& path) {
     return read ? std::pair{int(image.width), int(image.height)} : std::pair{0, 0};
 }
 
-TEST(WindowOptions, F12WritesAScreenshotNeverOverAFileAndTheGameNeverSeesIt) {
-    const fs::path home = fs::current_path();
+TEST(WindowOptions, F12WritesAScreenshotInItsFolderNeverOverAFileAndTheGameNeverSeesIt) {
     const fs::path dir = fs::temp_directory_path() / ("tundo-shots-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    fs::current_path(dir);
+    set_screenshot_folder(dir.string());
     std::unique_ptr<Backend> backend = open_test_window();
     ASSERT_NE(backend, nullptr);
     set_screen_mode();
@@ -212,8 +211,9 @@ TEST(WindowOptions, F12WritesAScreenshotNeverOverAFileAndTheGameNeverSeesIt) {
     if (names[1].size() > names[0].size()) {
         EXPECT_EQ(names[1], names[0].substr(0, 21) + "-2.png");
     }
-    for (const std::string& name : names) EXPECT_EQ(png_size(name), std::pair(640, 480)) << name;
-    fs::current_path(home);
+    for (const std::string& name : names)
+        EXPECT_EQ(png_size((dir / name).string()), std::pair(640, 480)) << name;
+    set_screenshot_folder("");
     fs::remove_all(dir);
 }
 
