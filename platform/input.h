@@ -28,6 +28,20 @@ std::string poll_key();
 // Until a new key press (Shift, Ctrl or Alt alone included) or, when seconds > 0, until that
 // many seconds have passed. A key already waiting does not end it; the key that does stays queued.
 void wait_key(int seconds);
+// While one lives, the game is steering the snake: a backend whose player chose keys of their own
+// for the four turns gives those keys as the arrows, so that the game and a recording see only
+// the arrows. A prompt within, which reads letters or a line, takes one with false for its time.
+class SteeringKeys {
+  public:
+    explicit SteeringKeys(bool steering);
+    ~SteeringKeys();
+    SteeringKeys(const SteeringKeys&) = delete;
+    SteeringKeys& operator=(const SteeringKeys&) = delete;
+
+  private:
+    bool before_;
+};
+
 // One line typed at the text cursor after the prompt. Without whole_line the line is read as
 // one item (blanks dropped, quotes, no comma) and asked again with "Redo from start".
 std::string read_text_input(std::string_view prompt, bool whole_line);

@@ -14,8 +14,21 @@ std::deque<std::string> queue;
 // from a key that was already waiting.
 std::uint64_t presses = 0;
 PressObserver observer;
+bool steering = false;
 
 } // namespace
+
+SteeringKeys::SteeringKeys(bool steering_now) : before_(steering) {
+    steering = steering_now;
+}
+
+SteeringKeys::~SteeringKeys() {
+    steering = before_;
+}
+
+bool steering_keys_on() {
+    return steering;
+}
 
 void observe_presses(PressObserver observe) {
     observer = std::move(observe);

@@ -11,6 +11,8 @@ inline constexpr int key_queue_capacity = 15;
 void deliver_key(std::string_view key);
 // A press that gives no key (Shift, Ctrl or Alt alone): it only ends a wait_key.
 void deliver_press();
+// Whether the game is steering the snake now (see SteeringKeys).
+bool steering_keys_on();
 // True while a key is queued, so that the next poll_key gives it.
 bool key_waiting();
 

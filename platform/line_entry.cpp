@@ -28,6 +28,7 @@ std::string type_line() {
 } // namespace
 
 std::string read_text_input(std::string_view prompt, bool whole_line) {
+    const SteeringKeys letters(false);
     for (;;) {
         print_text(prompt);
         const std::string line = type_line();

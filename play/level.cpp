@@ -165,6 +165,7 @@ void play_level() {
     empty_keyboard();
     if (run.new_heart == 1) heart_fanfare(run);
     state.level_start = std::floor(clock_seconds());
+    const SteeringKeys steering(true);
     run.step_delay = 1;
     state.tail_head = 1;
     state.tail_end = 2;

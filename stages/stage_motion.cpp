@@ -76,6 +76,7 @@ void step(const StageRules& rules) {
 } // namespace
 
 StageEnd run_stage_motion(const StageRules& rules) {
+    const SteeringKeys steering(true);
     state.level_start = std::floor(clock_seconds());
     for (;;) {
         check_clock();

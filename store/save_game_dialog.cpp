@@ -127,6 +127,8 @@ bool try_again(const std::string& reason) {
 // A save that cannot be written is never passed over as done: the player sees why, and saves
 // again or goes back without it.
 void save_game_dialog() {
+    // Its choices are letters.
+    const SteeringKeys letters(false);
     set_text_color(14);
     state.status_flag = saved;
     for (;;) {

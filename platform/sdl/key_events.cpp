@@ -3,7 +3,15 @@
 #include "platform/keyboard_feed.h"
 #include "platform/sdl/key_map.h"
 
+#include "platform/input.h"
+
 #include <string_view>
+
+namespace {
+
+constexpr int turn_scan_codes[] = {scan_up, scan_down, scan_left, scan_right};
+
+} // namespace
 
 void KeyEvents::key_down(const SDL_KeyboardEvent& event) {
     settle();
@@ -13,9 +21,20 @@ void KeyEvents::key_down(const SDL_KeyboardEvent& event) {
     }
     holding_ = true;
     held_key_ = key_without_text(event.keysym);
+    if (!steering_keys_on()) return;
+    for (std::size_t turn = 0; turn < turn_keys_.size(); ++turn) {
+        if (turn_keys_[turn] != SDLK_UNKNOWN && event.keysym.sym == turn_keys_[turn]) {
+            held_key_ = extended_key(turn_scan_codes[turn]);
+            held_turn_ = true;
+        }
+    }
 }
 
 void KeyEvents::text_input(const char* text) {
+    if (held_turn_) {
+        settle();
+        return;
+    }
     bool counted = false;
     for (const char* c = text; *c; ++c) {
         if (*c >= ' ' && *c <= '~') {
@@ -31,6 +50,7 @@ void KeyEvents::text_input(const char* text) {
 void KeyEvents::settle() {
     if (!holding_) return;
     holding_ = false;
+    held_turn_ = false;
     if (held_key_.empty())
         deliver_press();
     else

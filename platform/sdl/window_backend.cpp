@@ -129,7 +129,7 @@ class WindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
-    KeyEvents keys_;
+    KeyEvents keys_{options_.turn_keys};
     GamePads pads_;
     AudioOut audio_;
     // The rows drawn on since the texture last took them (all of them to begin with), and the

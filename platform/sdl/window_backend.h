@@ -14,6 +14,7 @@
 #include "platform/headless/script_player.h"
 #include "platform/key_recorder.h"
 #include "platform/screen_state.h"
+#include "platform/sdl/key_events.h"
 
 #include <cstdint>
 #include <memory>
@@ -37,6 +38,7 @@ struct WindowOptions {
     bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
     int volume = 50;     // 0 to loudest_volume; 0 opens no sound device
     RendererChoice renderer = RendererChoice::automatic;
+    TurnKeys turn_keys{}; // keys that turn the snake as the arrows do, while it is steered
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
     std::unique_ptr<ScriptPlayer> replay;
     std::unique_ptr<KeyRecorder> recorder; // finished as the program ends

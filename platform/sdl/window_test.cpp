@@ -129,6 +129,49 @@ TEST_F(WindowBackendTest, ShowsTheScreenThroughThePalette) {
     EXPECT_EQ(shown(21, 10), 0x000000u);
 }
 
+// W X A D chosen for the turns: the arrows while the snake is steered, letters elsewhere and in
+// whatever is typed as a line meanwhile.
+TEST(WindowTurnKeys, GiveTheArrowsOnlyWhileTheSnakeIsSteered) {
+    WindowOptions options;
+    options.turn_keys = {SDLK_w, SDLK_x, SDLK_a, SDLK_d};
+    std::unique_ptr<Backend> backend = open_test_window(std::move(options));
+    ASSERT_NE(backend, nullptr);
+    auto press = [](SDL_Keycode key, const char* text, Uint16 mod = KMOD_NONE) {
+        push_key_down(key, mod);
+        push_text(text);
+    };
+    press(SDLK_w, "w");
+    press(SDLK_d, "D", KMOD_LSHIFT);
+    EXPECT_EQ(keys_read(), (std::vector<std::string>{"w", "D"})) << "not steering";
+    {
+        const SteeringKeys steering(true);
+        press(SDLK_w, "w");
+        press(SDLK_x, "x");
+        press(SDLK_a, "a");
+        press(SDLK_a, "a");
+        press(SDLK_d, "D", KMOD_LSHIFT);
+        push_key_down(SDLK_UP);
+        press(SDLK_h, "h");
+        EXPECT_EQ(keys_read(),
+                  (std::vector<std::string>{extended_key(scan_up), extended_key(scan_down),
+                                            extended_key(scan_left), extended_key(scan_left),
+                                            extended_key(scan_right), extended_key(scan_up), "h"}));
+        {
+            const SteeringKeys letters(false);
+            press(SDLK_a, "a");
+            EXPECT_EQ(keys_read(), std::vector<std::string>{"a"}) << "a prompt within";
+        }
+        press(SDLK_w, "w");
+        press(SDLK_a, "a");
+        push_key_down(SDLK_RETURN);
+        EXPECT_EQ(read_text_input("? ", true), "wa") << "a line typed while steering";
+        press(SDLK_w, "w");
+        EXPECT_EQ(keys_read(), std::vector<std::string>{extended_key(scan_up)}) << "after it";
+    }
+    attach_backend(nullptr);
+    backend->finish(0);
+}
+
 TEST(WindowBackendDeathTest, ClosingTheWindowEndsTheProgram) {
     EXPECT_EXIT(
         {
