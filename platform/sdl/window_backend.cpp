@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -118,6 +119,7 @@ class WindowBackend : public Backend {
     void handle(const SDL_Event& event);
     bool handle_own_key(const SDL_KeyboardEvent& event);
     void switch_screen();
+    void resized(int width, int height);
     bool frame_pending();
     void show_frame();
     bool upload(RowSpan rows, const Colours& colours);
@@ -138,6 +140,7 @@ class WindowBackend : public Backend {
     Colours shown_colours_{};
     bool window_changed_ = true;
     bool shown_ = false;
+    int scale_ = 0; // the window's whole-number scale, as last opened or resized
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
     std::int64_t sounding_until_ns_ = 0; // emulated time until which the audio has work
@@ -150,6 +153,7 @@ bool WindowBackend::open() {
     no_display_ = invisible_driver_not_asked_for();
     if (no_display_) return false;
     const int scale = options_.scale > 0 ? options_.scale : opening_scale();
+    scale_ = scale;
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("TUNDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -260,6 +264,10 @@ void WindowBackend::handle(const SDL_Event& event) {
         if (!options_.replay) keys_.text_input(event.text.text);
         break;
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            resized(event.window.data1, event.window.data2);
+        window_changed_ = true;
+        break;
     case SDL_RENDER_TARGETS_RESET:
         window_changed_ = true;
         break;
@@ -290,6 +298,17 @@ void WindowBackend::switch_screen() {
         return;
     SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
     window_changed_ = true;
+    if (options_.remember) options_.remember("fullscreen", to_fullscreen ? "true" : "false");
+}
+
+// The whole-number scale nearest the window's new size; the whole screen's size is not one.
+void WindowBackend::resized(int width, int height) {
+    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    const double fit = std::min(double(width) / screen_width, double(height) / screen_height);
+    const int scale = std::clamp(int(std::lround(fit)), 1, largest_window_scale);
+    if (scale == scale_) return;
+    scale_ = scale;
+    if (options_.remember) options_.remember("scale", std::to_string(scale));
 }
 
 // Gathers the rows drawn since the last look; true when rows, the palette or the window changed

@@ -17,7 +17,9 @@
 #include "platform/sdl/key_events.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 inline constexpr int largest_window_scale = 8;
@@ -42,6 +44,10 @@ struct WindowOptions {
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
     std::unique_ptr<ScriptPlayer> replay;
     std::unique_ptr<KeyRecorder> recorder; // finished as the program ends
+    // Told when the player switches to the whole screen or back ("fullscreen", "true" or
+    // "false") and when a resize gives the window another whole-number scale ("scale", "2"),
+    // so that the next start opens so.
+    std::function<void(const char* setting, const std::string& value)> remember;
     FrameLog* frame_log = nullptr;
 };
 

@@ -47,6 +47,48 @@ TEST(WindowOptions, AltEnterAndF11SwitchTheWholeScreenAndTheGameSeesNeither) {
     finish(backend);
 }
 
+void push_resize(int width, int height) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    event.window.windowID = 1;
+    event.window.data1 = width;
+    event.window.data2 = height;
+    SDL_PushEvent(&event);
+}
+
+// What the player changes in the window is told, to be kept for the next start: the whole
+// screen or not, and the whole-number scale nearest a new size, only when it changes.
+TEST(WindowOptions, TheScreenSwitchedAndANewScaleAreToldToBeRemembered) {
+    std::vector<std::pair<std::string, std::string>> told;
+    WindowOptions options;
+    options.scale = 1;
+    options.remember = [&](const char* setting, const std::string& value) {
+        told.emplace_back(setting, value);
+    };
+    std::unique_ptr<Backend> backend = open_test_window(std::move(options));
+    ASSERT_NE(backend, nullptr);
+    push_resize(640, 480);
+    push_resize(1300, 970);
+    push_resize(1340, 1000);
+    push_resize(2000, 1400);
+    push_resize(100, 100);
+    keys_read();
+    push_key_down(SDLK_F11);
+    keys_read();
+    push_resize(3840, 2160);
+    keys_read();
+    push_key_down(SDLK_F11);
+    keys_read();
+    finish(backend);
+    const std::vector<std::pair<std::string, std::string>> expected = {{"scale", "2"},
+                                                                       {"scale", "3"},
+                                                                       {"scale", "1"},
+                                                                       {"fullscreen", "true"},
+                                                                       {"fullscreen", "false"}};
+    EXPECT_EQ(told, expected);
+}
+
 TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
     for (const bool smooth : {false, true}) {
         WindowOptions options;
