@@ -39,10 +39,13 @@ struct RunResult {
     std::string err;
 };
 
-// Runs `command` (a shell command line) in `dir`, capturing its output.
+// Runs `command` (a shell command line) in `dir`, capturing its output. The user's settings and
+// pictures folder are not the test's: the settings are looked for in the folder's own .config.
 inline RunResult run_in(const TempDir& dir, const std::string& command) {
-    const std::string line =
-        "cd '" + dir.path.string() + "' && " + command + " > .stdout 2> .stderr < /dev/null";
+    const std::string line = "cd '" + dir.path.string() +
+                             "' && export XDG_CONFIG_HOME=\"$PWD/.config\" && "
+                             "unset XDG_PICTURES_DIR && " +
+                             command + " > .stdout 2> .stderr < /dev/null";
     const int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / ".stdout"),
             read_file(dir / ".stderr")};
