@@ -89,7 +89,7 @@ TEST(WindowOptions, TheScreenSwitchedAndANewScaleAreToldToBeRemembered) {
     EXPECT_EQ(told, expected);
 }
 
-TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
+TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreenAndNoneIsSmaller) {
     for (const bool smooth : {false, true}) {
         WindowOptions options;
         options.scale = 2;
@@ -101,6 +101,10 @@ TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
         EXPECT_EQ(width, 2 * screen_width);
         EXPECT_EQ(height, 2 * screen_height);
         EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), !smooth);
+        SDL_SetWindowSize(the_window(), 320, 200);
+        SDL_GetWindowSize(the_window(), &width, &height);
+        EXPECT_EQ(std::pair(width, height), std::pair(screen_width, screen_height))
+            << "never smaller than the screen";
         finish(backend);
     }
 }
