@@ -12,6 +12,9 @@ tundo_packages=(
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)
 
+# What scripts/check_deb.sh needs on top to make the Debian package and check it.
+tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
+
 # Installs the packages named, or the game's own when none are.
 install_missing_packages() {
     local wanted=("$@") missing=() package
