@@ -14,6 +14,9 @@ tundo_test_packages=(libgtest-dev libbenchmark-dev)
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)
 
+# What scripts/check_deb.sh needs on top to make the Debian package and check it.
+tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
+
 # Installs those of the packages named that are missing.
 install_missing_packages() {
     local missing=() package

@@ -1,5 +1,6 @@
 // Installing puts the game in its usual places under the prefix, and nothing else: the
-// executable, a desktop entry that starts it, its icons and its manual page.
+// executable, a desktop entry that starts it, its AppStream metainfo, its icons, its manual page,
+// its copyright and its changelog.
 #include "platform/screen_state.h"
 #include "run_helpers.h"
 
@@ -12,7 +13,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const int icon_sizes[] = {64, 128, 256};
+const std::string app_id = "io.github.tundo.Tundo";
+const std::string desktop_file = "share/applications/" + app_id + ".desktop";
+const std::string metainfo_file = "share/metainfo/" + app_id + ".metainfo.xml";
+const std::string manual_file = "share/man/man6/tundo.6.gz";
+const std::string copyright_file = "share/doc/tundo/copyright";
+const std::string changelog_file = "share/doc/tundo/changelog.gz";
+
+// Each icon size with the size of the field drawn for it, which it scales by a whole number.
+struct IconSize {
+    int size;
+    int field;
+};
+const IconSize icon_sizes[] = {{16, 16}, {32, 32}, {48, 16}, {64, 32}, {128, 32}, {256, 32}};
 
 std::string icon_file(int size) {
     const std::string square = std::to_string(size) + "x" + std::to_string(size);
@@ -33,6 +46,13 @@ struct Installed : testing::Test {
 
     std::string installed(const std::string& relative) const {
         return (prefix / relative).string();
+    }
+
+    // A gzipped file's text, by gzip itself.
+    std::string unzipped(const std::string& relative) const {
+        const RunResult run = run_in(dir, "gzip -dc '" + installed(relative) + "'");
+        EXPECT_EQ(run.status, 0) << relative << ": " << run.err;
+        return run.out;
     }
 };
 
@@ -73,9 +93,9 @@ std::set<std::string> help_options(const std::string& help) {
 }
 
 TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlaces) {
-    std::set<std::string> expected = {"bin/tundo", "share/applications/tundo.desktop",
-                                      "share/man/man6/tundo.6"};
-    for (int size : icon_sizes) expected.insert(icon_file(size));
+    std::set<std::string> expected = {"bin/tundo", desktop_file,   metainfo_file,
+                                      manual_file, copyright_file, changelog_file};
+    for (const IconSize& icon : icon_sizes) expected.insert(icon_file(icon.size));
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(prefix))
         if (!entry.is_directory()) files.insert(fs::relative(entry.path(), prefix).string());
@@ -83,14 +103,14 @@ TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlace
     EXPECT_NE(fs::status(installed("bin/tundo")).permissions() & fs::perms::owner_exec,
               fs::perms::none);
 
-    const std::string entry = read_file(installed("share/applications/tundo.desktop"));
+    const std::string entry = read_file(installed(desktop_file));
     EXPECT_TRUE(entry.starts_with("[Desktop Entry]\n")) << entry;
     const auto keys = desktop_keys(entry);
     const std::map<std::string, std::string> wanted = {
         {"Type", "Application"},
         {"Name", "TUNDO"},
         {"Comment", "Arcade maze game: steer the snake to the window"},
-        {"Exec", "tundo"},
+        {"Exec", "tundo --xdg-data-dir"},
         {"Icon", "tundo"},
         {"Terminal", "false"},
         {"Categories", "Game;ArcadeGame;"}};
@@ -100,11 +120,12 @@ TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlace
     }
     ASSERT_TRUE(keys.contains("GenericName"));
     EXPECT_FALSE(keys.at("GenericName").empty());
-    EXPECT_TRUE(fs::exists(prefix / "bin" / keys.at("Exec")));
-    for (int size : icon_sizes)
-        EXPECT_EQ(fs::path(icon_file(size)).stem(), keys.at("Icon")) << size;
+    const std::string command = keys.at("Exec").substr(0, keys.at("Exec").find(' '));
+    EXPECT_TRUE(fs::exists(prefix / "bin" / command)) << command;
+    for (const IconSize& icon : icon_sizes)
+        EXPECT_EQ(fs::path(icon_file(icon.size)).stem(), keys.at("Icon")) << icon.size;
 
-    const std::string page = read_file(installed("share/man/man6/tundo.6"));
+    const std::string page = unzipped(manual_file);
     EXPECT_TRUE(std::regex_search(page, std::regex(R"(^\.TH TUNDO 6 )"))) << page.substr(0, 80);
     TempDir run_dir;
     const RunResult help = run_in(run_dir, "'" + installed("bin/tundo") + "' --help");
@@ -112,6 +133,57 @@ TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlace
     const std::set<std::string> printed = help_options(help.out);
     EXPECT_FALSE(printed.empty()) << help.out << help.err;
     EXPECT_EQ(manual_options(page), printed);
+}
+
+// Gzipped as Debian wants: at the highest level, with no file name or time stamp in the header, so
+// that the same text makes the same bytes.
+TEST_F(Installed, GzipsTheManualPageAndTheChangelogReproducibly) {
+    for (const std::string& file : {manual_file, changelog_file}) {
+        SCOPED_TRACE(file);
+        const std::string data = read_file(installed(file));
+        ASSERT_GE(data.size(), 10u);
+        EXPECT_EQ(data.substr(0, 3), "\x1f\x8b\x08");
+        constexpr char name_flag = 0x08;
+        EXPECT_EQ(data[3] & name_flag, 0) << "a file name is kept";
+        EXPECT_EQ(data.substr(4, 4), std::string(4, '\0')) << "a time stamp is kept";
+        constexpr char slowest_compression = 2;
+        EXPECT_EQ(data[8], slowest_compression);
+        EXPECT_FALSE(unzipped(file).empty());
+    }
+}
+
+// The first match of `pattern`'s group in `text`, or "" when there is none.
+std::string found(const std::string& text, const std::string& pattern) {
+    std::smatch match;
+    return std::regex_search(text, match, std::regex(pattern)) ? match[1].str() : "";
+}
+
+// The metainfo, the desktop entry, the changelog and the copyright agree with one another and
+// with the game: its id and file names, its command, its icon, its version, its licence.
+TEST_F(Installed, MetainfoChangelogAndCopyrightNameTheGameAsInstalled) {
+    const std::string metainfo = read_file(installed(metainfo_file));
+    EXPECT_EQ(found(metainfo, "<id>([^<]*)</id>"), app_id);
+    EXPECT_EQ(found(metainfo, R"(<launchable type="desktop-id">([^<]*)</launchable>)"),
+              fs::path(desktop_file).filename().string());
+    const std::string command = found(metainfo, "<binary>([^<]*)</binary>");
+    EXPECT_TRUE(fs::exists(prefix / "bin" / command)) << command;
+    const auto keys = desktop_keys(read_file(installed(desktop_file)));
+    EXPECT_EQ(found(metainfo, R"(<icon type="stock">([^<]*)</icon>)"), keys.at("Icon"));
+
+    TempDir run_dir;
+    const RunResult version_run = run_in(run_dir, "'" + installed("bin/tundo") + "' --version");
+    const std::string version = found(version_run.out, R"(^tundo ([0-9.]+),)");
+    ASSERT_FALSE(version.empty()) << version_run.out << version_run.err;
+    EXPECT_EQ(found(metainfo, R"re(<release version="([^"]*)")re"), version)
+        << "the newest release";
+    EXPECT_EQ(found(unzipped(changelog_file), R"(^tundo \(([^)]*)\) )"), version);
+
+    const std::string copyright = read_file(installed(copyright_file));
+    EXPECT_TRUE(copyright.starts_with(
+        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"));
+    const std::string licence = found(copyright, "\nFiles: \\*\n(?:[^\n]+\n)*?License: ([^\n]+)");
+    EXPECT_FALSE(licence.empty()) << copyright;
+    EXPECT_EQ(found(metainfo, "<project_license>([^<]*)</project_license>"), licence);
 }
 
 struct Rgb8 {
@@ -159,20 +231,22 @@ Icon read_icon(const std::string& path) {
     return icon;
 }
 
-TEST_F(Installed, IconsAreOneSmallFieldInTheGamesColoursScaledByWholeNumbers) {
+// Each size is the field drawn for it scaled by a whole number; every field is the border with
+// the window in its top edge, red boxes, and the snake's path reaching the window.
+TEST_F(Installed, IconsAreSmallFieldsInTheGamesColoursScaledByWholeNumbers) {
     const Rgb8 black = look({0, 0, 0});
     const Rgb8 red_box = look({55, 0, 0});
     const Rgb8 window = look({63, 63, 63});
     const Rgb8 border = look({63, 21, 21});
     const Rgb8 snake = look({63, 63, 21});
-    constexpr int field = 32;
-    std::vector<Rgb8> picture;
-    for (int size : icon_sizes) {
+    std::map<int, std::vector<Rgb8>> pictures;
+    for (const auto [size, field] : icon_sizes) {
         SCOPED_TRACE(size);
         const Icon icon = read_icon(installed(icon_file(size)));
         EXPECT_EQ(icon.width, std::uint32_t(size));
         EXPECT_EQ(icon.height, std::uint32_t(size));
         ASSERT_EQ(icon.pixels.size(), std::size_t(size) * size);
+        std::vector<Rgb8>& picture = pictures[field];
         if (picture.empty())
             for (int y = 0; y < field; ++y)
                 for (int x = 0; x < field; ++x)
@@ -184,11 +258,15 @@ TEST_F(Installed, IconsAreOneSmallFieldInTheGamesColoursScaledByWholeNumbers) {
                              picture[y * field / size * field + x * field / size];
         EXPECT_EQ(differing, 0);
     }
-    const std::set<Rgb8> colours(picture.begin(), picture.end());
-    EXPECT_EQ(colours, (std::set<Rgb8>{black, red_box, window, border, snake}));
-    EXPECT_EQ(picture[0], border);
-    const std::set<Rgb8> top_edge(picture.begin(), picture.begin() + field);
-    EXPECT_EQ(top_edge, (std::set<Rgb8>{border, window, snake})) << "the snake reaches the window";
+    for (const auto& [field, picture] : pictures) {
+        SCOPED_TRACE(field);
+        const std::set<Rgb8> colours(picture.begin(), picture.end());
+        EXPECT_EQ(colours, (std::set<Rgb8>{black, red_box, window, border, snake}));
+        EXPECT_EQ(picture[0], border);
+        const std::set<Rgb8> top_edge(picture.begin(), picture.begin() + field);
+        EXPECT_EQ(top_edge, (std::set<Rgb8>{border, window, snake}))
+            << "the snake reaches the window";
+    }
 }
 
 } // namespace

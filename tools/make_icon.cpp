@@ -1,6 +1,6 @@
 // Build-time tool: draws the game's icon, a small field in the game's own colours, with the
 // game's screen operations, and writes it scaled up to each size asked for.
-// Usage: make_icon DIR SIZE...   writes DIR/SIZExSIZE/tundo.png; each SIZE a multiple of 32
+// Usage: make_icon DIR SIZE...   writes DIR/SIZExSIZE/tundo.png; each SIZE a multiple of 16
 #include "field/field.h"
 #include "platform/png_file.h"
 #include "platform/screen.h"
@@ -16,16 +16,26 @@
 
 namespace {
 
-constexpr int icon_size = 32;
+// A square of the screen holding one drawing of the icon, `size` pixels wide from column `left`.
+struct IconField {
+    int size;
+    int left;
+};
 
-// A field of 32 x 32 pixels in the top left corner of the screen: the border with the window in
-// its top edge, red boxes, and the snake's path from the bottom lane, bouncing off four boxes up
-// into the window.
-void draw_icon_field() {
+// The full field, and a plainer one for 16 and 48 pixels, which the full one cannot make at a
+// whole-number scale; the plain one's fewer and wider gaps also stay clear at 16 pixels.
+constexpr IconField full_field = {32, 0};
+constexpr IconField plain_field = {16, 40};
+constexpr IconField icon_fields[] = {full_field, plain_field};
+
+// Both fields: the border with the window in its top edge, red boxes, and the snake's path from
+// the bottom lane, bouncing off boxes up into the window; four bounces in the full field, two in
+// the plain one.
+void draw_icon_fields() {
     set_screen_mode();
     light_red(true);
     set_palette(window_colour, 63, 63, 63);
-    draw_box(0, 0, icon_size - 1, icon_size - 1, border_colour);
+    draw_box(0, 0, 31, 31, border_colour);
     draw_line(11, 0, 21, 0, window_colour);
     fill_box(5, 17, 7, 19, red_colour);
     fill_box(25, 19, 27, 21, red_colour);
@@ -40,16 +50,34 @@ void draw_icon_field() {
     draw_line(24, 20, 24, 9, snake_colour);
     draw_line(24, 9, 16, 9, snake_colour);
     draw_line(16, 9, 16, 0, snake_colour);
+
+    const int x = plain_field.left;
+    draw_box(x, 0, x + 15, 15, border_colour);
+    draw_line(x + 5, 0, x + 10, 0, window_colour);
+    fill_box(x + 2, 6, x + 4, 8, red_colour);
+    fill_box(x + 9, 8, x + 11, 10, red_colour);
+    fill_box(x + 11, 2, x + 13, 4, red_colour);
+    draw_line(x + 3, 14, x + 3, 9, snake_colour);
+    draw_line(x + 3, 9, x + 8, 9, snake_colour);
+    draw_line(x + 8, 9, x + 8, 0, snake_colour);
 }
 
-// The icon field scaled by a whole number, each pixel a square of its colour.
-bool write_icon(const std::string& path, int size, std::string& error) {
-    const int scale = size / icon_size;
+// The first field whose size divides `size`, or none.
+const IconField* field_for(int size) {
+    for (const IconField& field : icon_fields)
+        if (size >= field.size && size % field.size == 0) return &field;
+    return nullptr;
+}
+
+// The field scaled by a whole number, each pixel a square of its colour.
+bool write_icon(const std::string& path, int size, const IconField& field, std::string& error) {
+    const int scale = size / field.size;
     const std::uint8_t* screen = frame_pixels();
     std::vector<std::uint8_t> pixels(std::size_t(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x)
-            pixels[std::size_t(y) * size + x] = screen[(y / scale) * screen_width + x / scale];
+            pixels[std::size_t(y) * size + x] =
+                screen[(y / scale) * screen_width + field.left + x / scale];
     return write_indexed_png(path, size, size, pixels.data(), error);
 }
 
@@ -60,12 +88,13 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: make_icon DIR SIZE...\n");
         return 2;
     }
-    draw_icon_field();
+    draw_icon_fields();
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        if (size < icon_size || size % icon_size != 0) {
+        const IconField* field = field_for(size);
+        if (!field) {
             std::fprintf(stderr, "make_icon: size %s is not a multiple of %d\n", argv[i],
-                         icon_size);
+                         plain_field.size);
             return 2;
         }
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
@@ -74,7 +103,7 @@ int main(int argc, char** argv) {
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         std::string error = made.message();
-        if (made || !write_icon(path, size, error)) {
+        if (made || !write_icon(path, size, *field, error)) {
             std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }
