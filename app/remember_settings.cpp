@@ -122,6 +122,11 @@ bool fits_a_line(const std::string& key, const std::string& value) {
 bool remember_settings(const std::string& path,
                        const std::vector<std::pair<std::string, std::string>>& changes,
                        std::string& reason) {
+    // settings_file_path gives none without a home folder.
+    if (path.empty()) {
+        reason = "no home folder to keep it in";
+        return false;
+    }
     for (const auto& [key, value] : changes) {
         if (fits_a_line(key, value)) continue;
         reason = "cannot write '" + key + " = " + value + "' as one line";

@@ -513,6 +513,9 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeMadeChangesNothing) {
     EXPECT_EQ(reason, "a folder is in the way");
     EXPECT_EQ(read_file(path), before);
 
+    EXPECT_FALSE(remember_settings("", {{"scale", "3"}}, reason));
+    EXPECT_EQ(reason, "no home folder to keep it in");
+
     write_file(dir / "config", "not a folder");
     EXPECT_FALSE(remember_settings(dir / "config/tundo/tundo.conf", {{"scale", "3"}}, reason));
     EXPECT_EQ(reason, "not a directory");
