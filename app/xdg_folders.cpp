@@ -39,7 +39,7 @@ std::string xdg_base_folder(const char* name, const char* under_home) {
 
 std::string xdg_data_folder() {
     const std::string base = xdg_base_folder("XDG_DATA_HOME", ".local/share");
-    return base.empty() ? base : base + "/tundo";
+    return base.empty() ? base : (std::filesystem::path(base) / "tundo").string();
 }
 
 std::string pictures_folder() {

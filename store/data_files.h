@@ -42,3 +42,7 @@ using DataChange = std::function<std::optional<std::string>(std::istream& now, b
 // result gives the reason in a few words for the screen ("disk full").
 std::optional<std::string> rewrite_data_file(const char* path, const char* temp_path,
                                              const DataChange& change);
+
+// The reason a file could not be read or written (an errno), in the few words the screen has room
+// for: "disk full", "no permission".
+std::string failure_in_words(int error);

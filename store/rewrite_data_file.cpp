@@ -2,7 +2,6 @@
 
 #include "platform/file_lock.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -15,36 +14,13 @@ namespace {
 // kept waiting soon hears why.
 constexpr std::chrono::seconds lock_patience{5};
 
-// The reason for the player, in the few words the screen has room for.
-std::string in_words(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-        return "disk full";
-    case EACCES:
-    case EPERM:
-        return "no permission";
-    case EROFS:
-        return "read-only disk";
-    case EISDIR:
-        return "a folder is in the way";
-    case ETIMEDOUT:
-        return "another TUNDO is using the files";
-    default:
-        std::string words = std::strerror(error);
-        if (!words.empty()) words[0] = char(std::tolower(static_cast<unsigned char>(words[0])));
-        return words;
-    }
-}
-
 std::string failed(const char* doing, const char* path, int error) {
     const std::string reason =
         error == ETIMEDOUT ? std::string("another copy of the game held ") + data_lock_file +
                                  " for " + std::to_string(lock_patience.count()) + " seconds"
                            : std::strerror(error);
     std::fprintf(stderr, "tundo: cannot %s %s: %s\n", doing, path, reason.c_str());
-    return in_words(error);
+    return failure_in_words(error);
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 // The inputs with which the fuzz targets of fuzz/ found a fault (each is in fuzz/corpus/ too), fed
-// to the reader the target calls: the file is read as far as it is valid and found damaged, and
-// what was read, written back, reads again as the same and whole.
+// to the reader the target calls: a data file is read as far as it is valid and found damaged,
+// and what was read, written back, reads again as the same and whole; a settings file given a
+// change keeps its other lines as they read.
+#include "app/settings_file.h"
+#include "run_helpers.h"
 #include "store/saved_games_file.h"
 #include "store/top_ten_board.h"
 
@@ -60,6 +63,25 @@ TEST(FoundByFuzzing, SavedGamesReadBackAsTheyWereRead) {
         EXPECT_FALSE(damaged) << f.name;
         EXPECT_EQ(again.size(), games.size()) << f.name;
         EXPECT_EQ(saved_games_text(again), saved_games_text(games)) << f.name;
+    }
+}
+
+TEST(FoundByFuzzing, SettingsFilesKeepTheirOtherLines) {
+    const struct {
+        const char* name;
+        std::string text;
+        std::string rewritten;
+    } found[] = {
+        // Cut short after the CR of its last line, the file once had that CR made part of the
+        // line when a new line was added after it.
+        {"CutInACrLf", "mute = true\r", "mute = true\r\nscale = 3\r\n"},
+    };
+    for (const auto& f : found) {
+        TempDir dir;
+        write_file(dir / "tundo.conf", f.text);
+        std::string reason;
+        EXPECT_TRUE(remember_settings(dir / "tundo.conf", {{"scale", "3"}}, reason)) << f.name;
+        EXPECT_EQ(read_file(dir / "tundo.conf"), f.rewritten) << f.name;
     }
 }
 
