@@ -4,6 +4,6 @@
 
 #include <string>
 
-// Makes `folder` and any missing parent, each private to the user (0700) as the desktop's
-// base-directory rules ask, then makes it the current folder. False with the reason.
+// Makes `folder` and any missing parent (make_folders), then makes it the current folder.
+// False with the reason.
 bool enter_data_folder(const std::string& folder, std::string& reason);

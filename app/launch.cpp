@@ -2,6 +2,7 @@
 
 #include "app/data_folder.h"
 #include "app/options.h"
+#include "app/window_setup.h"
 #include "app/xdg_folders.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
@@ -33,13 +34,7 @@ std::int64_t host_time_of_day_ns() {
 
 // A replay starts at the time of day its recording did; a game otherwise at the host's.
 std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
-    WindowOptions window;
-    const WindowSettings& settings = options.window;
-    window.fullscreen = settings.fullscreen.value_or(window.fullscreen);
-    window.scale = settings.scale.value_or(window.scale);
-    window.smooth = settings.smooth.value_or(window.smooth);
-    window.renderer = options.renderer;
-    window.volume = settings.mute.value_or(false) ? 0 : settings.volume.value_or(window.volume);
+    WindowOptions window = window_options(options);
     std::int64_t start_of_day_ns = host_time_of_day_ns();
     if (!options.replay.empty()) {
         if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);

@@ -1,5 +1,6 @@
 #include "app/settings_file.h"
 
+#include "app/make_folders.h"
 #include "app/settings_text.h"
 #include "platform/file_lock.h"
 #include "store/data_files.h"
@@ -60,19 +61,6 @@ fs::path real_file(const std::string& path) {
     if (!fs::is_symlink(path, error)) return path;
     const fs::path target = fs::weakly_canonical(path, error);
     return error ? fs::path(path) : target;
-}
-
-// Makes the folders of `folder` that are missing, for the user alone. Gives 0 or the errno.
-int make_folders(const fs::path& folder) {
-    fs::path made;
-    for (const fs::path& part : folder) {
-        made /= part;
-        std::error_code error;
-        if (fs::is_directory(made, error)) continue;
-        // What is there already is no folder.
-        if (::mkdir(made.c_str(), 0700) != 0) return errno == EEXIST ? ENOTDIR : errno;
-    }
-    return 0;
 }
 
 // The line of `key` in the file: its own, else the first that has it commented out.

@@ -48,6 +48,8 @@ struct WindowOptions {
     // "false") and when a resize gives the window another whole-number scale ("scale", "2"),
     // so that the next start opens so.
     std::function<void(const char* setting, const std::string& value)> remember;
+    // Stops the whole machine while the window has lost the focus or is minimised.
+    bool pause_when_inactive = true;
     FrameLog* frame_log = nullptr;
 };
 
