@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SDL_Window* the_window() {
-    return SDL_GetWindowFromID(1);
-}
-
-bool fullscreen() {
-    return SDL_GetWindowFlags(the_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
-void finish(std::unique_ptr<Backend>& backend) {
-    attach_backend(nullptr);
-    backend->finish(0);
-}
-
 TEST(WindowOptions, AltEnterAndF11SwitchTheWholeScreenAndTheGameSeesNeither) {
     WindowOptions options;
     options.fullscreen = true;
@@ -44,7 +31,7 @@ TEST(WindowOptions, AltEnterAndF11SwitchTheWholeScreenAndTheGameSeesNeither) {
     EXPECT_TRUE(fullscreen());
     push_key_down(SDLK_RETURN);
     EXPECT_EQ(keys_read(), std::vector<std::string>{"\r"}) << "Enter alone is the game's";
-    finish(backend);
+    finish_window(backend);
 }
 
 TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
@@ -59,7 +46,7 @@ TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreen) {
         EXPECT_EQ(width, 2 * screen_width);
         EXPECT_EQ(height, 2 * screen_height);
         EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), !smooth);
-        finish(backend);
+        finish_window(backend);
     }
 }
 
@@ -81,7 +68,7 @@ TEST(WindowOptions, TheRendererIsTheOneAskedFor) {
         ASSERT_NE(backend, nullptr);
         EXPECT_EQ(renderer_name(), renderer);
         EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), SDL_TRUE);
-        finish(backend);
+        finish_window(backend);
     }
 }
 
@@ -126,7 +113,7 @@ std::string expected_automatic_renderer() {
         testing::internal::CaptureStderr();
         if (std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::accelerated)) {
             if (!software_rasteriser(gl_renderer_string())) expected = renderer_name();
-            finish(backend);
+            finish_window(backend);
         }
         testing::internal::GetCapturedStderr();
         if (::write(pipe_ends[1], expected.data(), expected.size()) < 0) _exit(1);
@@ -153,7 +140,7 @@ TEST(WindowOptions, AutomaticTakesTheAcceleratedRendererUnlessItRasterisesOnTheP
     std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::automatic);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(renderer_name(), expected);
-    finish(backend);
+    finish_window(backend);
 }
 
 TEST(WindowOptions, RasterisersOnTheProcessorAreToldFromGpus) {
@@ -197,7 +184,7 @@ TEST(WindowOptions, F12WritesAScreenshotNeverOverAFileAndTheGameNeverSeesIt) {
     push_key_down(SDLK_F12);
     push_key_down(SDLK_F12);
     EXPECT_EQ(keys_read(), std::vector<std::string>{});
-    finish(backend);
+    finish_window(backend);
 
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))
