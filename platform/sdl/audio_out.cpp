@@ -13,6 +13,11 @@ constexpr int device_samples = 256;
 // that a late service never starves the device, short enough to feel at once.
 constexpr std::int64_t target_latency_ns = 15'000'000;
 constexpr std::int64_t latency_tolerance_ns = 5'000'000;
+// A pause fades the sound out, and its end fades it in again, over as long as the voice's ramps.
+constexpr int fade_samples = wanted_rate / 500;
+// How long a pause waits at most for the device to play the fade; one that plays nothing is not
+// waited for.
+constexpr Uint32 longest_fade_wait_ms = 100;
 
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
@@ -61,8 +66,10 @@ void AudioOut::open(std::int64_t emulated_ns) {
 void AudioOut::close() {
     if (device_ != 0) {
         // A held audio thread could never end.
-        if (stopped_ && hold_thread_) SDL_UnlockAudioDevice(device_);
+        if (thread_held_) SDL_UnlockAudioDevice(device_);
+        thread_held_ = false;
         stopped_ = false;
+        paused_ = false;
         SDL_CloseAudioDevice(device_);
         device_ = 0;
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -88,6 +95,11 @@ std::int64_t AudioOut::queued_ns() const {
 
 void AudioOut::push(const float* samples, std::int64_t count) {
     SDL_QueueAudio(device_, samples, Uint32(count * sizeof(float)));
+    unplayed_.insert(unplayed_.end(), samples, samples + count);
+    // The device only takes from the queue meanwhile, so the tail as long as it is now holds all
+    // that it will not yet have played when next looked at.
+    const std::size_t keep = std::min(unplayed_.size(), std::size_t(queued_samples()));
+    unplayed_.erase(unplayed_.begin(), unplayed_.end() - std::ptrdiff_t(keep));
     for (std::int64_t i = count; i > 0; --i)
         if (samples[i - 1] != 0) {
             audible_end_ = pushed_samples_ + i;
@@ -103,8 +115,9 @@ void AudioOut::queue_silence(std::int64_t ns) {
     push(silence.data(), std::int64_t(silence.size()));
 }
 
-// Locked, so that the device takes nothing between the count and the clearing.
-void AudioOut::clear_queue() {
+// Locked, so that the device takes nothing between the count and the clearing. Gives how many
+// samples were taken back: the last of those handed over.
+std::int64_t AudioOut::clear_queue() {
     SDL_LockAudioDevice(device_);
     const std::int64_t cleared = queued_samples();
     SDL_ClearQueuedAudio(device_);
@@ -112,6 +125,7 @@ void AudioOut::clear_queue() {
     pushed_samples_ -= cleared;
     audible_end_ = std::min(audible_end_, pushed_samples_);
     if (log_) log_->samples.resize(std::size_t(pushed_samples_));
+    return cleared;
 }
 
 bool AudioOut::sound_due(std::int64_t until_ns) const {
@@ -128,19 +142,59 @@ bool AudioOut::gone_silent() const {
 }
 
 // Paused, SDL 2 still wakes its audio thread for every buffer, to play silence; holding the
-// device's lock keeps the thread asleep until the next sound.
-void AudioOut::stop() {
+// device's lock keeps the thread asleep until the device runs again.
+void AudioOut::halt_device() {
     SDL_PauseAudioDevice(device_, 1);
     if (hold_thread_) SDL_LockAudioDevice(device_);
+    thread_held_ = hold_thread_;
+}
+
+void AudioOut::run_device() {
+    SDL_PauseAudioDevice(device_, 0);
+    if (thread_held_) SDL_UnlockAudioDevice(device_);
+    thread_held_ = false;
+}
+
+void AudioOut::stop() {
+    halt_device();
     clear_queue();
     stopped_ = true;
     if (log_) log_->stops.push_back(log_->samples.size());
 }
 
 void AudioOut::start() {
-    SDL_PauseAudioDevice(device_, 0);
-    if (hold_thread_) SDL_UnlockAudioDevice(device_);
+    run_device();
     stopped_ = false;
+}
+
+void AudioOut::pause() {
+    if (device_ == 0) return;
+    if (!stopped_) {
+        const std::int64_t taken = clear_queue();
+        taken_back_.assign(unplayed_.end() - std::ptrdiff_t(taken), unplayed_.end());
+        const std::size_t fade = std::min(taken_back_.size(), std::size_t(fade_samples));
+        for (std::size_t i = 0; i < fade; ++i) taken_back_[i] *= float(fade - 1 - i) / float(fade);
+        push(taken_back_.data(), std::int64_t(fade));
+        taken_back_.erase(taken_back_.begin(), taken_back_.begin() + std::ptrdiff_t(fade));
+        // Stopped before it has taken the fade, the device would end on a sound cut short.
+        const Uint32 give_up = SDL_GetTicks() + longest_fade_wait_ms;
+        while (queued_samples() > 0 && !SDL_TICKS_PASSED(SDL_GetTicks(), give_up)) SDL_Delay(1);
+        halt_device();
+        paused_ = true;
+    }
+    if (log_) log_->pauses.push_back(log_->samples.size());
+}
+
+void AudioOut::resume() {
+    if (device_ == 0) return;
+    if (log_) log_->resumes.push_back(log_->samples.size());
+    if (!paused_) return;
+    const std::size_t fade = std::min(taken_back_.size(), std::size_t(fade_samples));
+    for (std::size_t i = 0; i < fade; ++i) taken_back_[i] *= float(i + 1) / float(fade);
+    push(taken_back_.data(), std::int64_t(taken_back_.size()));
+    taken_back_.clear();
+    run_device();
+    paused_ = false;
 }
 
 void AudioOut::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {

@@ -94,6 +94,68 @@ TEST(AudioOut, StopsInSilenceAndTheFirstNoteAfterItSoundsWhole) {
     }
 }
 
+// Paused in the middle of a note, the device is handed a fade to silence and then nothing; going
+// on, it is handed the rest of the note, faded in. What it plays is the note as a voice alone
+// sounds it, sample for sample, but for the fade on either side of the pause: nothing is lost
+// or added, so what follows keeps its place.
+TEST(AudioOut, APauseFadesTheSoundOutAndItGoesOnWhereItLeftOff) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    constexpr std::int64_t length_ms = 300;
+    constexpr std::size_t fade = 2 * samples_per_ms;
+    AudioLog log;
+    AudioOut audio(0.25f);
+    audio.keep_log(&log);
+    audio.open(0);
+    ASSERT_TRUE(audio.is_open());
+    audio.queued({0, length_ms * ms, 1000, 0});
+    // In one render, so that the queue's length is never mended in the middle of the note.
+    std::int64_t at = length_ms * ms + 5 * ms;
+    audio.render_until(at, 10 * ms);
+    // Well into the note, and well before its end.
+    while (audio.queued_ns() > 200 * ms) SDL_Delay(1);
+    audio.pause();
+    EXPECT_FALSE(audio.playing());
+    const std::size_t handed = log.samples.size();
+    SDL_Delay(50);
+    EXPECT_EQ(audio.queued_ns(), 0) << "the device took the fade and nothing more";
+    audio.resume();
+    EXPECT_TRUE(audio.playing());
+    EXPECT_EQ(log.pauses, std::vector<std::size_t>{handed});
+    EXPECT_EQ(log.resumes, std::vector<std::size_t>{handed});
+    // As in the test above: the note is played whole before more is rendered.
+    while (audio.queued_ns() > 2 * ms) SDL_Delay(1);
+    for (int wait = 0; wait < 500 && audio.playing(); ++wait) {
+        SDL_Delay(10);
+        at += 10 * ms;
+        audio.render_until(at, 10 * ms);
+    }
+    audio.close();
+
+    SquareVoice alone(48000, 0.25f);
+    std::vector<float> note(std::size_t(length_ms * samples_per_ms + 200));
+    alone.render(note.data(), int(length_ms * samples_per_ms), 1000);
+    alone.render(note.data() + length_ms * samples_per_ms, 200, 0);
+    const std::vector<float> expected = sounding_part(note);
+    const std::vector<float> heard = sounding_part(log.samples);
+    ASSERT_EQ(heard.size(), expected.size());
+    const auto first_sound =
+        std::find_if(log.samples.begin(), log.samples.end(), [](float v) { return v != 0; });
+    const std::size_t pause = handed - std::size_t(first_sound - log.samples.begin());
+    ASSERT_GT(pause, fade);
+    ASSERT_LT(pause + fade, heard.size()) << "paused in the middle of the note";
+    EXPECT_EQ(heard[pause - 1], 0.0f) << "the device's last sample before the pause";
+    int changed = 0;
+    int louder = 0;
+    for (std::size_t i = 0; i < heard.size(); ++i) {
+        if (i + fade < pause || i >= pause + fade)
+            changed += heard[i] != expected[i];
+        else
+            louder += std::abs(heard[i]) > std::abs(expected[i]);
+    }
+    EXPECT_EQ(changed, 0) << "away from the pause";
+    EXPECT_EQ(louder, 0) << "in the fades";
+}
+
 TEST(AudioOut, RendersQueuedSoundIntoTheDevicesQueue) {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     AudioOut audio(0.25f);

@@ -9,6 +9,8 @@
 #include "platform/sdl/audio_out.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
+#include "platform/sdl/key_map.h"
+#include "platform/sdl/pause_notice.h"
 #include "platform/sdl/renderer_choice.h"
 
 #include <SDL.h>
@@ -77,6 +79,11 @@ bool switches_screen(const SDL_Keysym& key) {
            ((key.sym == SDLK_RETURN || key.sym == SDLK_KP_ENTER) && (key.mod & KMOD_ALT));
 }
 
+bool leaves_window(Uint8 window_event) {
+    return window_event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
+}
+
 RowSpan spanning(RowSpan a, RowSpan b) {
     if (a.empty()) return b;
     if (b.empty()) return a;
@@ -117,7 +124,9 @@ class WindowBackend : public Backend {
     void read_events();
     void wait_for_events(std::int64_t ns);
     void handle(const SDL_Event& event);
+    void handle_paused(const SDL_Event& event);
     bool handle_own_key(const SDL_KeyboardEvent& event);
+    void stay_paused();
     void switch_screen();
     void resized(int width, int height);
     bool frame_pending();
@@ -131,6 +140,7 @@ class WindowBackend : public Backend {
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
+    SDL_Texture* notice_ = nullptr;
     KeyEvents keys_{options_.turn_keys};
     GamePads pads_;
     AudioOut audio_;
@@ -141,6 +151,11 @@ class WindowBackend : public Backend {
     bool window_changed_ = true;
     bool shown_ = false;
     int scale_ = 0; // the window's whole-number scale, as last opened or resized
+    bool paused_ = false;
+    // The key that ended a pause, while it is held: its repeats are the pause's, not the game's.
+    SDL_Scancode resume_key_ = SDL_SCANCODE_UNKNOWN;
+    // The last key down was that key or a repeat of it, so the text that follows is not the game's.
+    bool swallowing_text_ = false;
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
     std::int64_t sounding_until_ns_ = 0; // emulated time until which the audio has work
@@ -170,8 +185,9 @@ bool WindowBackend::open() {
     // Whole-number scales of the display's own pixels, black borders round them; or, smooth, the
     // largest fit at any scale, filtered.
     const bool sharp = !options_.smooth;
-    if (SDL_SetTextureScaleMode(texture_, sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear) !=
-            0 ||
+    const SDL_ScaleMode scale_mode = sharp ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+    notice_ = make_pause_notice(renderer_, scale_mode);
+    if (!notice_ || SDL_SetTextureScaleMode(texture_, scale_mode) != 0 ||
         SDL_RenderSetLogicalSize(renderer_, screen_width, screen_height) != 0 ||
         SDL_RenderSetIntegerScale(renderer_, sharp ? SDL_TRUE : SDL_FALSE) != 0 ||
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, SDL_ALPHA_OPAQUE) != 0)
@@ -179,6 +195,7 @@ bool WindowBackend::open() {
     SDL_StartTextInput();
     // Without controllers the game is still played from the keyboard.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) pads_.open();
+    if (options_.audio_log) audio_.keep_log(options_.audio_log);
     if (options_.volume > 0) audio_.open(emulated_ns());
     origin_ns_ = wall_ns() - emulated_ns();
     return true;
@@ -241,6 +258,7 @@ void WindowBackend::read_events() {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event);
     keys_.settle();
+    if (paused_) stay_paused();
 }
 
 // Sleeps for ns or until an event comes. The wait is rounded up to whole milliseconds, so that
@@ -253,15 +271,58 @@ void WindowBackend::wait_for_events(std::int64_t ns) {
 }
 
 void WindowBackend::handle(const SDL_Event& event) {
+    if (paused_) {
+        handle_paused(event);
+        return;
+    }
     if (pads_.handle(event, !options_.replay)) return;
     switch (event.type) {
     case SDL_QUIT:
         end_program(0);
     case SDL_KEYDOWN:
-        if (!handle_own_key(event.key) && !options_.replay) keys_.key_down(event.key);
+        swallowing_text_ = event.key.repeat && event.key.keysym.scancode == resume_key_;
+        if (!swallowing_text_ && !handle_own_key(event.key) && !options_.replay)
+            keys_.key_down(event.key);
+        break;
+    case SDL_KEYUP:
+        if (event.key.keysym.scancode == resume_key_) resume_key_ = SDL_SCANCODE_UNKNOWN;
         break;
     case SDL_TEXTINPUT:
-        if (!options_.replay) keys_.text_input(event.text.text);
+        if (!swallowing_text_ && !options_.replay) keys_.text_input(event.text.text);
+        break;
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            resized(event.window.data1, event.window.data2);
+        // Until the game shows the window it is hidden and has no focus, which is no pause.
+        if (options_.pause_when_inactive && shown_ && leaves_window(event.window.event))
+            paused_ = true;
+        window_changed_ = true;
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        window_changed_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+// Paused, the game is given nothing: a key or a click only ends the pause, and the window's own
+// keys still do their work.
+void WindowBackend::handle_paused(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        end_program(0);
+    case SDL_KEYDOWN:
+        // A modifier alone does not end it: coming back with Alt+Tab, the window finds Alt down.
+        if (event.key.repeat || is_modifier_key(event.key.keysym.sym) || handle_own_key(event.key))
+            break;
+        resume_key_ = event.key.keysym.scancode;
+        swallowing_text_ = true;
+        paused_ = false;
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONDOWN:
+        paused_ = false;
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -272,6 +333,8 @@ void WindowBackend::handle(const SDL_Event& event) {
         window_changed_ = true;
         break;
     default:
+        // A controller plugged in or pulled out.
+        pads_.handle(event, false);
         break;
     }
 }
@@ -290,6 +353,28 @@ bool WindowBackend::handle_own_key(const SDL_KeyboardEvent& event) {
     else
         std::fprintf(stderr, "tundo: screenshot %s\n", name.c_str());
     return true;
+}
+
+// The whole machine stands still in here, the game and its clock and its sound, showing the
+// picture dimmed under a notice, until the pause ends. The wall time it took is kept out of the
+// pacing, so the game goes on as though none had passed.
+void WindowBackend::stay_paused() {
+    const std::int64_t paused_at = wall_ns();
+    audio_.pause();
+    window_changed_ = true;
+    while (paused_) {
+        show_frame();
+        SDL_Event event;
+        // With events broken, the game goes on rather than wait for one in vain.
+        if (!SDL_WaitEvent(&event)) break;
+        handle(event);
+    }
+    paused_ = false;
+    const std::int64_t paused_ns = wall_ns() - paused_at;
+    origin_ns_ += paused_ns;
+    next_frame_ns_ += paused_ns;
+    window_changed_ = true;
+    audio_.resume();
 }
 
 void WindowBackend::switch_screen() {
@@ -335,9 +420,13 @@ void WindowBackend::show_frame() {
     }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (paused_) draw_pause_notice(renderer_, notice_);
     SDL_RenderPresent(renderer_);
-    if (options_.frame_log) ++options_.frame_log->presents;
     window_changed_ = false;
+    if (!options_.frame_log) return;
+    ++options_.frame_log->presents;
+    if (paused_) ++options_.frame_log->paused_presents;
+    if (options_.frame_log->presented) options_.frame_log->presented();
 }
 
 // Only the rows given go to the texture, converted through the palette; the rest keep theirs.
@@ -360,9 +449,11 @@ bool WindowBackend::upload(RowSpan rows, const Colours& colours) {
 void WindowBackend::release() {
     audio_.close();
     pads_.close();
+    if (notice_) SDL_DestroyTexture(notice_);
     if (texture_) SDL_DestroyTexture(texture_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (window_) SDL_DestroyWindow(window_);
+    notice_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;

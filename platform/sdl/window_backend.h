@@ -8,6 +8,11 @@
 //
 // Alt+Enter and F11 switch between the window and the whole screen; F12 writes a screenshot to
 // the current folder. The game sees none of these keys.
+//
+// When the window loses the focus or is minimised, the whole machine stands still: a service
+// does not return, so neither emulated time nor the sound goes on, and the window shows that it
+// is paused. A key or a click in the window ends the pause, and the game sees neither. The wall
+// time that passed is kept out of the pacing.
 #pragma once
 
 #include "platform/backend.h"
@@ -28,10 +33,15 @@ inline constexpr int loudest_volume = 100;
 // automatic: the accelerated renderer, unless it rasterises on the processor.
 enum class RendererChoice { automatic, software, accelerated };
 
+struct AudioLog;
+
 // What the window did with its frames, for the tests to watch.
 struct FrameLog {
     std::vector<RowSpan> uploads; // the rows converted into the texture, one span an upload
     int presents = 0;
+    int paused_presents = 0; // of those, the ones that showed the window paused
+    // Called after each present, so that a test may read back what the window shows.
+    std::function<void()> presented;
 };
 
 struct WindowOptions {
@@ -51,6 +61,7 @@ struct WindowOptions {
     // Stops the whole machine while the window has lost the focus or is minimised.
     bool pause_when_inactive = true;
     FrameLog* frame_log = nullptr;
+    AudioLog* audio_log = nullptr;
 };
 
 // Opens the window. When no window can be opened, says why on standard error and gives null.

@@ -94,9 +94,7 @@ class WindowFramesTest : public ::testing::Test {
         settle();
     }
     void TearDown() override {
-        if (!backend_) return;
-        attach_backend(nullptr);
-        backend_->finish(0);
+        if (backend_) finish_window(backend_);
     }
 
     // Emulated time is paced, so the wall clock passes a good many frames meanwhile.
@@ -107,8 +105,10 @@ class WindowFramesTest : public ::testing::Test {
 
     // The uploads and presents since the last call.
     FrameLog since() {
-        FrameLog news{{log_.uploads.begin() + std::ptrdiff_t(uploads_seen_), log_.uploads.end()},
-                      log_.presents - presents_seen_};
+        FrameLog news;
+        news.uploads.assign(log_.uploads.begin() + std::ptrdiff_t(uploads_seen_),
+                            log_.uploads.end());
+        news.presents = log_.presents - presents_seen_;
         uploads_seen_ = log_.uploads.size();
         presents_seen_ = log_.presents;
         return news;
@@ -163,11 +163,7 @@ TEST_F(WindowFramesTest, ANewPaletteUploadsEveryRow) {
 
 TEST_F(WindowFramesTest, AWindowEventPresentsAgainWithoutAnUpload) {
     since();
-    SDL_Event exposed{};
-    exposed.type = SDL_WINDOWEVENT;
-    exposed.window.event = SDL_WINDOWEVENT_EXPOSED;
-    exposed.window.windowID = 1;
-    SDL_PushEvent(&exposed);
+    push_window_event(SDL_WINDOWEVENT_EXPOSED);
     settle();
     const FrameLog redrawn = since();
     EXPECT_TRUE(redrawn.uploads.empty());
@@ -182,12 +178,7 @@ TEST_F(WindowFramesTest, RowsUploadedApartShowTogether) {
     settle();
     SDL_Window* window = SDL_GetWindowFromID(1);
     ASSERT_NE(window, nullptr);
-    int width = 0;
-    int height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    const int scale = width / screen_width;
-    ASSERT_GE(scale, 1);
-    auto shown = [&](int x, int y) { return shown_colour(window, scale, x, y); };
+    auto shown = [&](int x, int y) { return shown_colour(window, x, y); };
     EXPECT_EQ(shown(20, 10), 0xff5555u);
     EXPECT_EQ(shown(30, 300), 0x55ff55u);
     EXPECT_EQ(shown(21, 10), 0x000000u);

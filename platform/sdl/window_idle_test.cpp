@@ -1,7 +1,6 @@
 // The window while the game waits in a busy wait: it sleeps until a key comes rather than
 // stepping through the wait, and a key that comes meanwhile is taken by a service at the emulated
 // time it came, as a recording then replays it.
-#include "platform/busy_wait.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/key_recorder.h"
@@ -19,32 +18,6 @@
 #include <vector>
 
 namespace {
-
-using Seen = std::vector<std::pair<std::string, std::int64_t>>;
-
-// Keys waited for by polling alone, as the game's prompts wait, or by polling and reading the
-// clock, as its stops wait; each with the emulated time it was read at.
-Seen take_keys(int count, bool reading_the_clock) {
-    Seen seen;
-    for (int n = 0; n < count; ++n) {
-        BusyWait wait;
-        std::string key;
-        do {
-            key = poll_key();
-            if (reading_the_clock) clock_seconds();
-            if (key.empty()) wait.pass();
-        } while (key.empty());
-        seen.emplace_back(key, emulated_ns());
-    }
-    return seen;
-}
-
-Seen take_four_keys() {
-    Seen seen = take_keys(2, false);
-    const Seen more = take_keys(2, true);
-    seen.insert(seen.end(), more.begin(), more.end());
-    return seen;
-}
 
 TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
     TempDir dir;

@@ -17,19 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SDL_Window* the_window() {
-    return SDL_GetWindowFromID(1);
-}
-
-bool fullscreen() {
-    return SDL_GetWindowFlags(the_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-}
-
-void finish(std::unique_ptr<Backend>& backend) {
-    attach_backend(nullptr);
-    backend->finish(0);
-}
-
 TEST(WindowOptions, AltEnterAndF11SwitchTheWholeScreenAndTheGameSeesNeither) {
     WindowOptions options;
     options.fullscreen = true;
@@ -44,7 +31,7 @@ TEST(WindowOptions, AltEnterAndF11SwitchTheWholeScreenAndTheGameSeesNeither) {
     EXPECT_TRUE(fullscreen());
     push_key_down(SDLK_RETURN);
     EXPECT_EQ(keys_read(), std::vector<std::string>{"\r"}) << "Enter alone is the game's";
-    finish(backend);
+    finish_window(backend);
 }
 
 void push_resize(int width, int height) {
@@ -80,7 +67,7 @@ TEST(WindowOptions, TheScreenSwitchedAndANewScaleAreToldToBeRemembered) {
     keys_read();
     push_key_down(SDLK_F11);
     keys_read();
-    finish(backend);
+    finish_window(backend);
     const std::vector<std::pair<std::string, std::string>> expected = {{"scale", "2"},
                                                                        {"scale", "3"},
                                                                        {"scale", "1"},
@@ -105,7 +92,7 @@ TEST(WindowOptions, AScaleOpensTheWindowAtThatManyTimesTheScreenAndNoneIsSmaller
         SDL_GetWindowSize(the_window(), &width, &height);
         EXPECT_EQ(std::pair(width, height), std::pair(screen_width, screen_height))
             << "never smaller than the screen";
-        finish(backend);
+        finish_window(backend);
     }
 }
 
@@ -127,7 +114,7 @@ TEST(WindowOptions, TheRendererIsTheOneAskedFor) {
         ASSERT_NE(backend, nullptr);
         EXPECT_EQ(renderer_name(), renderer);
         EXPECT_EQ(SDL_RenderGetIntegerScale(SDL_GetRenderer(the_window())), SDL_TRUE);
-        finish(backend);
+        finish_window(backend);
     }
 }
 
@@ -172,7 +159,7 @@ std::string expected_automatic_renderer() {
         testing::internal::CaptureStderr();
         if (std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::accelerated)) {
             if (!software_rasteriser(gl_renderer_string())) expected = renderer_name();
-            finish(backend);
+            finish_window(backend);
         }
         testing::internal::GetCapturedStderr();
         if (::write(pipe_ends[1], expected.data(), expected.size()) < 0) _exit(1);
@@ -199,7 +186,7 @@ TEST(WindowOptions, AutomaticTakesTheAcceleratedRendererUnlessItRasterisesOnTheP
     std::unique_ptr<Backend> backend = open_offscreen_window(RendererChoice::automatic);
     ASSERT_NE(backend, nullptr);
     EXPECT_EQ(renderer_name(), expected);
-    finish(backend);
+    finish_window(backend);
 }
 
 TEST(WindowOptions, RasterisersOnTheProcessorAreToldFromGpus) {
@@ -242,7 +229,7 @@ TEST(WindowOptions, F12WritesAScreenshotInItsFolderNeverOverAFileAndTheGameNever
     push_key_down(SDLK_F12);
     push_key_down(SDLK_F12);
     EXPECT_EQ(keys_read(), std::vector<std::string>{});
-    finish(backend);
+    finish_window(backend);
 
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(dir))

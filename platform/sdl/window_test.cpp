@@ -23,9 +23,7 @@ class WindowBackendTest : public ::testing::Test {
         keys_read();
     }
     void TearDown() override {
-        if (!backend_) return;
-        attach_backend(nullptr);
-        backend_->finish(0);
+        if (backend_) finish_window(backend_);
     }
 
     std::unique_ptr<Backend> backend_;
@@ -124,7 +122,7 @@ TEST_F(WindowBackendTest, ShowsTheScreenThroughThePalette) {
     ASSERT_GE(scale, 1);
     EXPECT_EQ(height, screen_height * scale);
 
-    auto shown = [&](int x, int y) { return shown_colour(window, scale, x, y); };
+    auto shown = [&](int x, int y) { return shown_colour(window, x, y); };
     EXPECT_EQ(shown(20, 10), 0xff5555u);
     EXPECT_EQ(shown(21, 10), 0x000000u);
 }

@@ -1,9 +1,10 @@
 // What the tests of the window share: the window on SDL's dummy video driver, which needs no
-// display and renders in software, so what it shows can be read back; key events pushed as the
-// keyboard gives them; the keys the game then reads.
+// display and renders in software, so what it shows can be read back; key and window events
+// pushed as SDL gives them; the keys the game then reads.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/busy_wait.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_backend.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 inline constexpr std::int64_t ms = 1'000'000;
@@ -30,13 +32,38 @@ inline std::unique_ptr<Backend> open_test_window(WindowOptions options = {}) {
     return backend;
 }
 
-inline void push_key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE) {
+inline void finish_window(std::unique_ptr<Backend>& backend) {
+    attach_backend(nullptr);
+    backend->finish(0);
+}
+
+// The backend's window, the only one SDL has made since it started.
+inline SDL_Window* the_window() {
+    return SDL_GetWindowFromID(1);
+}
+
+inline bool fullscreen() {
+    return SDL_GetWindowFlags(the_window()) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+}
+
+// A key-down, or with `repeat` one that the key held down repeats.
+inline void push_key_down(SDL_Keycode key, Uint16 mod = KMOD_NONE, bool repeat = false) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
     event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat;
     event.key.keysym.sym = key;
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+}
+
+inline void push_key_up(SDL_Keycode key) {
+    SDL_Event event{};
+    event.type = SDL_KEYUP;
+    event.key.state = SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     SDL_PushEvent(&event);
 }
 
@@ -47,10 +74,22 @@ inline void push_text(const char* text) {
     SDL_PushEvent(&event);
 }
 
-// The colour the window shows at screen pixel (x, y), the window being `scale` times the screen.
-inline std::uint32_t shown_colour(SDL_Window* window, int scale, int x, int y) {
+// An event of the backend's window.
+inline void push_window_event(Uint8 what) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = what;
+    event.window.windowID = 1;
+    SDL_PushEvent(&event);
+}
+
+// The colour the window shows at the middle of screen pixel (x, y), at whatever scale and
+// wherever on the window the screen is shown.
+inline std::uint32_t shown_colour(SDL_Window* window, int x, int y) {
     std::uint32_t pixel = 0;
-    const SDL_Rect one{x * scale, y * scale, 1, 1};
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderLogicalToWindow(SDL_GetRenderer(window), float(x) + 0.5f, float(y) + 0.5f, &one.x,
+                              &one.y);
     EXPECT_EQ(SDL_RenderReadPixels(SDL_GetRenderer(window), &one, SDL_PIXELFORMAT_ARGB8888, &pixel,
                                    sizeof pixel),
               0)
@@ -59,10 +98,36 @@ inline std::uint32_t shown_colour(SDL_Window* window, int scale, int x, int y) {
 }
 
 // Every key the queue gives over some milliseconds of emulated time, a few services' worth.
-inline std::vector<std::string> keys_read() {
+inline std::vector<std::string> keys_read(std::int64_t over_ns = 30 * ms) {
     std::vector<std::string> keys;
-    const std::int64_t until = emulated_ns() + 30 * ms;
+    const std::int64_t until = emulated_ns() + over_ns;
     while (emulated_ns() < until)
         if (std::string key = poll_key(); !key.empty()) keys.push_back(key);
     return keys;
+}
+
+using Seen = std::vector<std::pair<std::string, std::int64_t>>;
+
+// Keys waited for by polling alone, as the game's prompts wait, or by polling and reading the
+// clock, as its stops wait; each with the emulated time it was read at.
+inline Seen take_keys(int count, bool reading_the_clock) {
+    Seen seen;
+    for (int n = 0; n < count; ++n) {
+        BusyWait wait;
+        std::string key;
+        do {
+            key = poll_key();
+            if (reading_the_clock) clock_seconds();
+            if (key.empty()) wait.pass();
+        } while (key.empty());
+        seen.emplace_back(key, emulated_ns());
+    }
+    return seen;
+}
+
+inline Seen take_four_keys() {
+    Seen seen = take_keys(2, false);
+    const Seen more = take_keys(2, true);
+    seen.insert(seen.end(), more.begin(), more.end());
+    return seen;
 }
