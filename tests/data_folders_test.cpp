@@ -1,6 +1,7 @@
 // Where the game keeps its files: the folder it starts in, or the one an option names, made
 // when missing; and where screenshots go.
 #include "app/xdg_folders.h"
+#include "environment.h"
 #include "run_helpers.h"
 
 #include <filesystem>
@@ -94,25 +95,6 @@ TEST(DataFolder, AFolderThatCannotBeMadeEndsTheGameWithTheReason) {
     EXPECT_FALSE(fs::exists(dir / "board.txt"));
 }
 
-struct Environment {
-    std::vector<std::pair<std::string, std::optional<std::string>>> saved;
-    void set(const std::string& name, const std::optional<std::string>& value) {
-        const char* was = std::getenv(name.c_str());
-        saved.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-        if (value)
-            setenv(name.c_str(), value->c_str(), 1);
-        else
-            unsetenv(name.c_str());
-    }
-    ~Environment() {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it)
-            if (it->second)
-                setenv(it->first.c_str(), it->second->c_str(), 1);
-            else
-                unsetenv(it->first.c_str());
-    }
-};
-
 TEST(PicturesFolder, IsTheDesktopsWhenItExists) {
     TempDir dir;
     fs::create_directories(dir.path / "Pictures");
@@ -120,7 +102,7 @@ TEST(PicturesFolder, IsTheDesktopsWhenItExists) {
     write_file(dir / "config/user-dirs.dirs",
                "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
                "XDG_PICTURES_DIR=\"$HOME/Pictures\"\n");
-    Environment environment;
+    ScopedEnvironment environment;
     environment.set("HOME", dir.path.string());
     environment.set("XDG_CONFIG_HOME", dir / "config");
     environment.set("XDG_PICTURES_DIR", dir / "Pictures");

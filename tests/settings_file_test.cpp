@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 
 #include "case_names.h"
+#include "environment.h"
 #include "run_helpers.h"
 
 #include <cstdlib>
@@ -87,29 +88,14 @@ void PrintTo(const PathCase& c, std::ostream* out) {
 
 class SettingsPath : public testing::TestWithParam<PathCase> {
   protected:
-    void SetUp() override {
-        for (const char* name : {"XDG_CONFIG_HOME", "HOME"})
-            if (const char* value = std::getenv(name)) kept_.emplace_back(name, value);
-    }
-    void TearDown() override {
-        ::unsetenv("XDG_CONFIG_HOME");
-        ::unsetenv("HOME");
-        for (const auto& [name, value] : kept_) ::setenv(name.c_str(), value.c_str(), 1);
-    }
-
-  private:
-    std::vector<std::pair<std::string, std::string>> kept_;
+    ScopedEnvironment environment;
 };
 
 TEST_P(SettingsPath, FollowsTheBaseDirectories) {
     const PathCase& c = GetParam();
     for (const auto& [name, value] :
-         {std::pair{"XDG_CONFIG_HOME", c.config_home}, std::pair{"HOME", c.home}}) {
-        if (value)
-            ::setenv(name, value, 1);
-        else
-            ::unsetenv(name);
-    }
+         {std::pair{"XDG_CONFIG_HOME", c.config_home}, std::pair{"HOME", c.home}})
+        environment.set(name, value ? std::optional<std::string>(value) : std::nullopt);
     EXPECT_EQ(settings_file_path(), c.path);
 }
 
