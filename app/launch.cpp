@@ -2,6 +2,8 @@
 
 #include "app/data_folder.h"
 #include "app/options.h"
+#include "app/run_on_backend.h"
+#include "app/time_of_day.h"
 #include "app/window_setup.h"
 #include "app/xdg_folders.h"
 #include "game/state_json.h"
@@ -10,26 +12,20 @@
 #include "platform/headless/script_player.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/png_file.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/window_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 namespace {
 
-// The machine's clock starts at the host's time of day; from then on it follows emulated time.
-std::int64_t host_time_of_day_ns() {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    tm local{};
-    localtime_r(&now.tv_sec, &local);
-    const std::int64_t seconds = (local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec;
-    return seconds * 1'000'000'000 + now.tv_nsec;
+PictureEncoder shot_picture(const LaunchOptions& options) {
+    return options.fb_only ? nullptr : encode_screen_png;
 }
 
 // A replay starts at the time of day its recording did; a game otherwise at the host's.
@@ -42,7 +38,8 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
         if (!script) std::exit(2);
         start_of_day_ns = script->start_time_of_day();
         window.replay = std::make_unique<ScriptPlayer>(
-            std::move(script), ScriptOutputs{options.out, state_json_members, options.fb_only});
+            std::move(script),
+            ScriptOutputs{options.out, state_json_members, shot_picture(options)});
     }
     set_start_time_of_day(start_of_day_ns);
     if (!options.record.empty()) {
@@ -83,14 +80,11 @@ int launch(int argc, char** argv, void (*program)()) {
     std::unique_ptr<Backend> backend;
     if (options.headless) {
         backend = open_headless_backend(
-            {options.script, options.out, state_json_members, options.fb_only});
+            {options.script, options.out, state_json_members, shot_picture(options)});
         if (!backend) return 2;
     } else {
         backend = open_window(options);
         if (!backend) return 1;
     }
-    attach_backend(backend.get());
-    backend->service();
-    program();
-    end_program(0);
+    run_on_backend(std::move(backend), program);
 }

@@ -17,6 +17,13 @@ tundo_fuzz_packages=(clang libclang-rt-14-dev)
 # What scripts/check_deb.sh needs on top to make the Debian package and check it.
 tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
 
+# What the web page's build needs (./web.sh): Debian's Emscripten, and acorn for emcc's
+# JavaScript optimizer.
+tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn)
+
+# What the web page's browser tests need on top (scripts/web_tests.sh).
+tundo_web_test_packages=(chromium chromium-driver python3-selenium)
+
 # Installs those of the packages named that are missing.
 install_missing_packages() {
     local missing=() package
@@ -58,6 +65,27 @@ build_game() {
     echo "Building TUNDO (the build's log: $log)"
     if ! { configure_tundo "$@" && cmake --build "$dir" -j "$(nproc)" --target tundo; } \
         >"$log" 2>&1; then
+        tail -n 40 "$log"
+        echo "The build failed; the whole log is in $log" >&2
+        return 1
+    fi
+}
+
+# Usage: build_web BUILD_DIR: the web page, built by Debian's Emscripten, its output in a log that
+# is shown only when the build fails.
+build_web() {
+    local dir=$1
+    install_missing_packages "${tundo_web_packages[@]}"
+    # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
+    # node-acorn installs only when NODE_PATH names its folder.
+    local acorn modules
+    acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
+    modules=${acorn%/acorn/package.json}
+    mkdir -p "$dir"
+    local log=$dir/build.log
+    echo "Building the web page (the build's log: $log)"
+    if ! { NODE_PATH=$modules emcmake cmake -S "$tundo_root" -B "$dir" -DCMAKE_BUILD_TYPE=Release &&
+        NODE_PATH=$modules cmake --build "$dir" -j "$(nproc)"; } >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "The build failed; the whole log is in $log" >&2
         return 1

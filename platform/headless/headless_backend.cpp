@@ -79,7 +79,7 @@ std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options) {
     }
     set_start_time_of_day(script->start_time_of_day());
     return std::make_unique<HeadlessBackend>(
-        ScriptPlayer(std::move(script), {options.out_dir, std::move(options.game_state_json),
-                                         options.frame_buffer_only}),
+        ScriptPlayer(std::move(script),
+                     {options.out_dir, std::move(options.game_state_json), options.picture}),
         log_path, sound_log);
 }

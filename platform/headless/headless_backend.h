@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/headless/script_player.h"
 
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@ struct HeadlessOptions {
     std::string out_dir;
     // The game's own state as JSON object members, for the state command.
     std::function<std::string()> game_state_json;
-    bool frame_buffer_only = false; // a shot writes NAME.fb and no picture
+    PictureEncoder picture = nullptr; // a shot's NAME.png; none: NAME.fb alone
 };
 
 // Opens and checks the script and the output folder and sets the start time of day. On a bad

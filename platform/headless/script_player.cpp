@@ -5,7 +5,6 @@
 #include "platform/json_text.h"
 #include "platform/keyboard_feed.h"
 #include "platform/machine.h"
-#include "platform/png_file.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 
@@ -88,10 +87,10 @@ void ScriptPlayer::run(const ScriptCommand& command) {
     if (outputs_.out_dir.empty()) return;
     switch (command.kind) {
     case ScriptCommand::Kind::shot: {
-        if (!outputs_.frame_buffer_only) {
+        if (outputs_.picture) {
             const std::string png_path = path(command.name, ".png");
             std::string png, reason;
-            if (!encode_screen_png(png, reason)) fail_output(png_path, reason);
+            if (!outputs_.picture(png, reason)) fail_output(png_path, reason);
             write_file(png_path, png);
         }
         write_file(path(command.name, ".fb"),

@@ -11,11 +11,16 @@
 #include <string>
 #include <string_view>
 
+// Makes the screen as seen into a picture file's bytes; false with the reason.
+using PictureEncoder = bool (*)(std::string& picture, std::string& reason);
+
 struct ScriptOutputs {
     std::string out_dir; // empty: the shot, text and state commands write nothing
     // The game's own state as JSON object members, for the state command.
     std::function<std::string()> game_state_json;
-    bool frame_buffer_only = false; // a shot writes NAME.fb and no picture
+    // What makes a shot's NAME.png; none: a shot writes NAME.fb alone. The player itself knows
+    // no picture format, so a build without one (the web page's) still plays scripts.
+    PictureEncoder picture = nullptr;
 };
 
 // Opens and checks a script, a file or "-" for standard input. A bad script is reported with its

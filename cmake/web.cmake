@@ -1,0 +1,51 @@
+# The web page's build, configured with emcmake (./web.sh): the game and the shared platform in
+# WebAssembly, the page's backend, and the page. No SDL and no libpng: the browser shows the
+# screen, reads the keys and makes pictures itself.
+
+# The glyph table is made by the host's own compiler, since what emcc makes runs only in a page.
+find_program(TUNDO_HOST_CXX NAMES c++ g++ clang++ REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+if(NOT EXISTS "${TUNDO_CONSOLE_FONT}")
+  message(FATAL_ERROR "Console font ${TUNDO_CONSOLE_FONT} not found (Debian package console-setup-linux)")
+endif()
+set(font_tool "${CMAKE_BINARY_DIR}/generated/font_table")
+set(font_psf "${CMAKE_BINARY_DIR}/generated/console_font.psf")
+set(font_cpp "${CMAKE_BINARY_DIR}/generated/console_font.cpp")
+add_custom_command(
+  OUTPUT "${font_tool}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated"
+  COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 -o "${font_tool}" "${CMAKE_SOURCE_DIR}/tools/font_table.cpp"
+  DEPENDS "${CMAKE_SOURCE_DIR}/tools/font_table.cpp"
+  VERBATIM)
+add_custom_command(
+  OUTPUT "${font_cpp}"
+  COMMAND sh -c "gzip -dc '${TUNDO_CONSOLE_FONT}' > '${font_psf}'"
+  COMMAND "${font_tool}" "${font_psf}" "${font_cpp}"
+  DEPENDS "${font_tool}" "${TUNDO_CONSOLE_FONT}"
+  VERBATIM)
+
+add_compile_options(-Wall -Wextra -Wpedantic)
+
+# The same sources as the desktop's, less the window and the PNG writer, plus the page's own.
+file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
+  platform/*.cpp game/*.cpp field/*.cpp play/*.cpp stages/*.cpp store/*.cpp help/*.cpp flow/*.cpp)
+list(FILTER core_sources EXCLUDE REGEX "_test\\.cpp$")
+list(FILTER core_sources EXCLUDE REGEX "/platform/sdl/")
+list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|screenshot)\\.cpp$")
+add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp app/run_on_backend.cpp)
+target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
+# The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
+# to the browser in the middle of them. The page lays the game's files and calls main itself.
+target_link_options(tundo PRIVATE
+  -sASYNCIFY
+  -sASYNCIFY_STACK_SIZE=65536
+  -sENVIRONMENT=web
+  -sEXIT_RUNTIME=1
+  -sINVOKE_RUN=0
+  -sFORCE_FILESYSTEM=1
+  -sALLOW_MEMORY_GROWTH=1
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain])
+
+# The page beside the program.
+foreach(page_file index.html tundo_page.js)
+  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
+endforeach()

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The web page's browser tests: builds the desktop game and the page, then runs each script of
+# tests/web/ in both, in headless Chromium for the page, and compares every output byte for byte.
+set -euo pipefail
+tundo_root=$(cd "$(dirname "$0")/.." && pwd)
+. "$tundo_root/scripts/setup.sh"
+install_missing_packages "${tundo_web_test_packages[@]}"
+build_game "$tundo_root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+build_web "$tundo_root/build-web"
+/usr/bin/python3 "$tundo_root/tests/web/same_as_desktop.py" "$tundo_root/build/tundo" \
+    "$tundo_root/build-web"

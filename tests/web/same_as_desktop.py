@@ -1,0 +1,161 @@
+"""The web page runs the very machine the desktop does: each script of this folder, run by the
+page (index.html?script=NAME) in headless Chromium and by the desktop's headless runner, gives
+byte for byte the same frames, text grids, states and sound log, and a bad script the same exit
+status and message.
+
+Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR
+"""
+
+import base64
+import json
+import os
+import pathlib
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+HERE = pathlib.Path(__file__).resolve().parent
+PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
+# A script the runner refuses, as a script error must come out of the page too.
+BAD_SCRIPT = "wait 1\npress Up\nwalk 3\n"
+RUN_SECONDS = 60
+
+
+def desktop_run(tundo, script, files):
+    """The desktop's outputs of one script: {file name: bytes}, the exit status and stderr."""
+    with tempfile.TemporaryDirectory() as work:
+        work = pathlib.Path(work)
+        out = work / "out"
+        out.mkdir()
+        for name, data in files.items():
+            (work / name).write_bytes(data)
+        (work / "script").write_bytes(script)
+        run = subprocess.run(
+            [tundo, "--headless", "--script", "script", "--out", str(out), "--fb-only"],
+            cwd=work, capture_output=True, timeout=RUN_SECONDS)
+        outputs = {p.name: p.read_bytes() for p in out.iterdir()}
+        return outputs, run.returncode, run.stderr.decode()
+
+
+def page_outputs(result):
+    """The page's result as the files a desktop run writes."""
+    outputs = {"sound.log": result["sound_log"].encode()}
+    for name, data in result["frames"].items():
+        outputs[name + ".fb"] = base64.b64decode(data)
+    for name, text in result["texts"].items():
+        outputs[name + ".txt"] = text.encode()
+    for name, text in result["state_texts"].items():
+        outputs[name + ".json"] = text.encode()
+    return outputs
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def browser():
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="tundo-chromium-")]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def page_run(driver, url):
+    driver.get(url)
+    deadline = time.monotonic() + RUN_SECONDS
+    while time.monotonic() < deadline:
+        result = driver.execute_script("return window.tundoResult || null")
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError("the page gave no result within %d s" % RUN_SECONDS)
+
+
+def differences(desktop, page):
+    found = []
+    for name in sorted(set(desktop) | set(page)):
+        if name not in page:
+            found.append("%s: written on the desktop only" % name)
+        elif name not in desktop:
+            found.append("%s: written in the page only" % name)
+        elif desktop[name] != page[name]:
+            at = next(i for i, (a, b) in enumerate(zip(desktop[name] + b"\0", page[name] + b"\0"))
+                      if a != b)
+            found.append("%s: differs from byte %d (%d bytes on the desktop, %d in the page)"
+                         % (name, at, len(desktop[name]), len(page[name])))
+    return found
+
+
+def check(name, url_script, script, tundo, driver, base_url, files):
+    desktop, status, stderr = desktop_run(tundo, script, files)
+    result = page_run(driver, base_url + "/index.html?script=" + url_script)
+    failures = []
+    if result["exit"] != status:
+        failures.append("exit status %s in the page, %s on the desktop" % (result["exit"], status))
+    if status != 0 and result.get("error", "").strip() != stderr.strip():
+        failures.append("error %r in the page, %r on the desktop" % (result.get("error"), stderr))
+    if status == 0:
+        failures += differences(desktop, page_outputs(result))
+        for state, text in result["state_texts"].items():
+            if result["states"][state] != json.loads(text):
+                failures.append("%s.json: states and state_texts disagree" % state)
+    if not desktop and status == 0:
+        failures.append("the desktop run wrote nothing")
+    print(("ok    " if not failures else "FAIL  ") + name, flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
+def main():
+    tundo, build = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
+    scripts = sorted(HERE.glob("*.script"))
+    cases = [(s.stem, s.name, s.read_bytes()) for s in scripts]
+    cases.append(("bad script", "bad.script", BAD_SCRIPT.encode()))
+    with tempfile.TemporaryDirectory(prefix="tundo-web-") as served:
+        served = pathlib.Path(served)
+        for name in PAGE_FILES:
+            shutil.copy(build / name, served / name)
+        for _, url_script, script in cases:
+            (served / url_script).write_bytes(script)
+        port = free_port()
+        server = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
+             "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        driver = None
+        try:
+            base_url = "http://127.0.0.1:%d" % port
+            for _ in range(100):
+                try:
+                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
+                    break
+                except OSError:
+                    time.sleep(0.05)
+            driver = browser()
+            passed = sum(check(name, url_script, script, tundo, driver, base_url, {})
+                         for name, url_script, script in cases)
+        finally:
+            if driver:
+                driver.quit()
+            server.terminate()
+            server.wait()
+    failed = len(cases) - passed
+    print("%d passed, %d failed" % (passed, failed))
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

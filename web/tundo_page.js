@@ -1,0 +1,125 @@
+// Starts TUNDO in the page. index.html plays the game; index.html?script=NAME runs the script
+// NAME, served beside the page, as `tundo --headless --script NAME --out DIR --fb-only` does, and
+// leaves what the run wrote in window.tundoResult.
+"use strict";
+
+(function () {
+  const message = document.getElementById("message");
+  const canvas = document.getElementById("screen");
+  const scriptName = new URLSearchParams(location.search).get("script");
+  // The game's files start as those put beside the page, if any; the game runs in this folder.
+  const dataFolder = "/tundo";
+  const dataFiles = ["tundott.dat", "tundo44.fil"];
+  const runFolder = "/run";
+  const outFolder = runFolder + "/out";
+  const errors = [];
+
+  function fail(text) {
+    message.textContent = text;
+    if (scriptName !== null && !window.tundoResult)
+      window.tundoResult = { exit: 1, error: text };
+  }
+
+  // The largest whole-number scale of 640 x 480 that fits, so that every pixel stays sharp.
+  function fitScreen() {
+    const below = document.getElementById("keys").offsetHeight + message.offsetHeight + 24;
+    const scale = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - below) / 480)));
+    canvas.style.width = 640 * scale + "px";
+    canvas.style.height = 480 * scale + "px";
+  }
+  addEventListener("resize", fitScreen);
+  fitScreen();
+
+  async function fetchBytes(path, needed) {
+    const response = await fetch(path, { cache: "no-cache" });
+    if (!response.ok) {
+      if (needed) throw new Error("cannot load " + path + ": " + response.status + " " + response.statusText);
+      return null;
+    }
+    return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function base64(bytes) {
+    let text = "";
+    for (let at = 0; at < bytes.length; at += 0x8000)
+      text += String.fromCharCode.apply(null, bytes.subarray(at, at + 0x8000));
+    return btoa(text);
+  }
+
+  // What the run wrote, as a headless run on the desktop writes it.
+  function scriptResult(status) {
+    const FS = Module.FS;
+    const result = { exit: status, frames: {}, texts: {}, states: {}, state_texts: {}, sound_log: "" };
+    for (const file of FS.readdir(outFolder)) {
+      const path = outFolder + "/" + file;
+      const dot = file.lastIndexOf(".");
+      const name = file.slice(0, dot);
+      const kind = file.slice(dot + 1);
+      if (file === "sound.log") result.sound_log = FS.readFile(path, { encoding: "utf8" });
+      else if (kind === "fb") result.frames[name] = base64(FS.readFile(path));
+      else if (kind === "txt") result.texts[name] = FS.readFile(path, { encoding: "utf8" });
+      else if (kind === "json") {
+        const text = FS.readFile(path, { encoding: "utf8" });
+        result.state_texts[name] = text;
+        result.states[name] = JSON.parse(text);
+      }
+    }
+    if (status !== 0) result.error = errors.join("\n");
+    return result;
+  }
+
+  async function start(files, script) {
+    const FS = Module.FS;
+    FS.mkdir(dataFolder);
+    for (const [name, bytes] of files) FS.writeFile(dataFolder + "/" + name, bytes);
+    FS.chdir(dataFolder);
+    let args = [];
+    if (script !== null) {
+      FS.mkdir(runFolder);
+      FS.mkdir(outFolder);
+      FS.writeFile(runFolder + "/script", script);
+      args = [runFolder + "/script", outFolder];
+    }
+    Module.callMain(args);
+  }
+
+  const ready = new Promise((resolve) => {
+    window.Module = {
+      canvas: canvas,
+      print: (line) => console.log(line),
+      printErr: (line) => {
+        errors.push(line);
+        console.error(line);
+      },
+      onRuntimeInitialized: resolve,
+      onExit: (status) => {
+        if (scriptName !== null) {
+          window.tundoResult = scriptResult(status);
+        } else if (status !== 0) {
+          fail("TUNDO stopped: " + (errors.join("\n") || "exit status " + status));
+        } else {
+          message.textContent = "The game has ended. Reload the page to play again.";
+        }
+      },
+      onAbort: (what) => fail("TUNDO stopped with an error: " + what),
+    };
+  });
+
+  async function load() {
+    if (typeof WebAssembly !== "object") throw new Error("this browser cannot run WebAssembly");
+    const script = scriptName === null ? null : await fetchBytes(scriptName, true);
+    const files = [];
+    for (const name of dataFiles) {
+      const bytes = await fetchBytes("files/" + name, false);
+      if (bytes) files.push([name, bytes]);
+    }
+    const program = document.createElement("script");
+    program.src = "tundo.js";
+    program.onerror = () => fail("Cannot load tundo.js: was the page built (./web.sh --build)?");
+    document.body.appendChild(program);
+    await ready;
+    await start(files, script);
+  }
+
+  load().catch((error) => fail(String(error.message || error)));
+})();
