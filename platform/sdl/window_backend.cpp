@@ -12,11 +12,11 @@
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/pause_notice.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/unshown_rows.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -38,10 +38,6 @@ constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 constexpr int largest_opening_scale = 3;
 // The square wave's peak at the loudest volume, as a fraction of full scale.
 constexpr float loudest_level = 0.5f;
-constexpr RowSpan every_row{0, screen_height - 1};
-constexpr RowSpan no_row{0, -1};
-
-using Colours = std::array<std::uint32_t, 16>;
 
 std::int64_t wall_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -84,20 +80,9 @@ bool leaves_window(Uint8 window_event) {
            window_event == SDL_WINDOWEVENT_MINIMIZED || window_event == SDL_WINDOWEVENT_HIDDEN;
 }
 
-RowSpan spanning(RowSpan a, RowSpan b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.first, b.first), std::max(a.last, b.last)};
-}
-
+// The texture's pixels are ARGB8888.
 Colours palette_colours() {
-    Colours colours;
-    const auto& palette = current_palette();
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = 0xff000000u | std::uint32_t{channel8(palette[i].red)} << 16 |
-                     std::uint32_t{channel8(palette[i].green)} << 8 |
-                     std::uint32_t{channel8(palette[i].blue)};
-    return colours;
+    return palette_pixels(16, 8, 0);
 }
 
 class WindowBackend : public Backend {
@@ -144,10 +129,7 @@ class WindowBackend : public Backend {
     KeyEvents keys_{options_.turn_keys};
     GamePads pads_;
     AudioOut audio_;
-    // The rows drawn on since the texture last took them (all of them to begin with), and the
-    // palette it took them through: an unchanged screen is not drawn again.
-    RowSpan unshown_ = every_row;
-    Colours shown_colours_{};
+    UnshownRows unshown_; // what the texture has still to take
     bool window_changed_ = true;
     bool shown_ = false;
     int scale_ = 0; // the window's whole-number scale, as last opened or resized
@@ -399,10 +381,7 @@ void WindowBackend::resized(int width, int height) {
 // Gathers the rows drawn since the last look; true when rows, the palette or the window changed
 // since the window was last shown.
 bool WindowBackend::frame_pending() {
-    unshown_ = spanning(unshown_, take_changed_rows());
-    // A new palette recolours every pixel.
-    if (palette_colours() != shown_colours_) unshown_ = every_row;
-    return !unshown_.empty() || window_changed_;
+    return unshown_.gather(palette_colours()) || window_changed_;
 }
 
 void WindowBackend::show_frame() {
@@ -413,10 +392,9 @@ void WindowBackend::show_frame() {
     }
     const Colours colours = palette_colours();
     if (!frame_pending()) return;
-    if (!unshown_.empty()) {
-        if (!upload(unshown_, colours)) return;
-        unshown_ = no_row;
-        shown_colours_ = colours;
+    if (!unshown_.rows().empty()) {
+        if (!upload(unshown_.rows(), colours)) return;
+        unshown_.shown(colours);
     }
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
@@ -435,12 +413,7 @@ bool WindowBackend::upload(RowSpan rows, const Colours& colours) {
     void* texels;
     int pitch;
     if (SDL_LockTexture(texture_, &area, &texels, &pitch) != 0) return false;
-    const std::uint8_t* from = frame_pixels() + std::ptrdiff_t{rows.first} * screen_width;
-    for (int y = 0; y < area.h; ++y, from += screen_width) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(texels) +
-                                                     std::ptrdiff_t{y} * pitch);
-        for (int x = 0; x < screen_width; ++x) row[x] = colours[from[x]];
-    }
+    convert_rows(rows, colours, texels, pitch);
     SDL_UnlockTexture(texture_);
     if (options_.frame_log) options_.frame_log->uploads.push_back(rows);
     return true;
