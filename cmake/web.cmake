@@ -31,7 +31,8 @@ file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
 list(FILTER core_sources EXCLUDE REGEX "_test\\.cpp$")
 list(FILTER core_sources EXCLUDE REGEX "/platform/sdl/")
 list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|screenshot)\\.cpp$")
-add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp app/run_on_backend.cpp)
+add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
+  app/run_on_backend.cpp app/time_of_day.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. The page lays the game's files and calls main itself.

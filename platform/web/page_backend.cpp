@@ -1,0 +1,186 @@
+#include "platform/web/page_backend.h"
+
+#include "platform/keyboard_feed.h"
+#include "platform/machine.h"
+#include "platform/pacing.h"
+#include "platform/screen.h"
+#include "platform/unshown_rows.h"
+#include "platform/web/page_keys.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+namespace {
+
+constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
+// An idle game is not slept through for less than this: the next service paces it anyway.
+constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
+// Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
+constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
+// How often a hidden page looks whether it is shown again.
+constexpr int hidden_look_ms = 100;
+
+// The canvas's ImageData is R, G, B, A in memory: little-endian, red in the low byte.
+Colours palette_colours() {
+    return palette_pixels(0, 8, 16);
+}
+
+std::int64_t wall_ns() {
+    return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
+}
+
+// Sleeps in the browser, which meanwhile runs its events; rounded up to whole milliseconds, so
+// that a short wait is a sleep too and never a busy loop.
+void sleep_ns(std::int64_t ns) {
+    emscripten_sleep(static_cast<unsigned>((ns + 999'999) / 1'000'000));
+}
+
+bool page_hidden() {
+    EmscriptenVisibilityChangeEvent visibility;
+    return emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS &&
+           visibility.hidden;
+}
+
+bool switches_screen(const EmscriptenKeyboardEvent& event) {
+    return std::strcmp(event.key, "Enter") == 0 && event.altKey;
+}
+
+// clang-format off
+EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
+    const canvas = Module.canvas;
+    const context = canvas.tundoContext || (canvas.tundoContext = canvas.getContext("2d"));
+    const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + first * 640 * 4, count * 640 * 4);
+    context.putImageData(new ImageData(bytes, 640, count), 0, first);
+});
+// clang-format on
+
+class PageBackend : public Backend {
+  public:
+    PageBackend();
+    ~PageBackend() override;
+    void service() override;
+    std::int64_t idle(std::int64_t until_ns) override;
+    void finish(int) override {}
+
+  private:
+    static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
+    void take_keys();
+    void stand_still_while_hidden();
+    bool frame_pending();
+    void show_frame();
+
+    std::deque<PageKey> keys_; // come since the last service
+    UnshownRows unshown_;
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
+    std::int64_t origin_ns_ = 0;
+    std::int64_t next_frame_ns_ = 0;
+};
+
+PageBackend::PageBackend() : origin_ns_(wall_ns() - emulated_ns()) {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
+}
+
+PageBackend::~PageBackend() {
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+}
+
+// The browser's own use of a key is prevented only for the keys the game takes.
+EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
+    if (switches_screen(*event)) {
+        if (!event->repeat) emscripten_request_fullscreen("#screen", EM_TRUE);
+        return EM_TRUE;
+    }
+    PageKey key = page_key(*event);
+    if (key.kind == PageKey::Kind::none) return EM_FALSE;
+    static_cast<PageBackend*>(backend)->keys_.push_back(std::move(key));
+    return EM_TRUE;
+}
+
+void PageBackend::service() {
+    stand_still_while_hidden();
+    std::int64_t wall = wall_ns();
+    origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
+    for (;;) {
+        if (wall >= next_frame_ns_ && frame_pending()) {
+            show_frame();
+            next_frame_ns_ += frame_period_ns;
+            if (next_frame_ns_ <= wall) next_frame_ns_ = wall + frame_period_ns;
+        }
+        const std::int64_t ahead_ns = pacing_sleep_ns(emulated_ns(), wall, origin_ns_);
+        if (ahead_ns == 0) break;
+        // The game draws nothing while the page sleeps: it wakes for a frame only when one
+        // drawn before is still to be shown.
+        sleep_ns(frame_pending() ? std::min(ahead_ns, next_frame_ns_ - wall) : ahead_ns);
+        wall = wall_ns();
+    }
+    take_keys();
+    service_at(emulated_ns() + frame_period_ns);
+}
+
+// The game waits and nothing changes before until_ns: the page shows what changed, then sleeps
+// a frame at a time until emulated time is due on the wall clock, or until a key comes, which a
+// service then takes at the emulated time it came.
+std::int64_t PageBackend::idle(std::int64_t until_ns) {
+    const std::int64_t now = emulated_ns();
+    const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
+    if (horizon - now < shortest_idle_sleep_ns) return until_ns;
+    show_frame();
+    origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
+    std::int64_t resume = horizon;
+    for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
+        sleep_ns(std::min(left, frame_period_ns));
+        if (!keys_.empty() || page_hidden()) {
+            resume = std::clamp(wall_ns() - origin_ns_, now + 1, horizon);
+            break;
+        }
+    }
+    service_at(resume);
+    return resume;
+}
+
+void PageBackend::take_keys() {
+    for (; !keys_.empty(); keys_.pop_front()) {
+        if (keys_.front().kind == PageKey::Kind::key)
+            deliver_key(keys_.front().key);
+        else
+            deliver_press();
+    }
+}
+
+// The whole machine stands still while nobody can see it; the keys pressed meanwhile are not
+// the game's, and the wall time that passed is kept out of the pacing.
+void PageBackend::stand_still_while_hidden() {
+    if (!page_hidden()) return;
+    const std::int64_t hidden_at = wall_ns();
+    while (page_hidden()) emscripten_sleep(hidden_look_ms);
+    keys_.clear();
+    const std::int64_t hidden_ns = wall_ns() - hidden_at;
+    origin_ns_ += hidden_ns;
+    next_frame_ns_ += hidden_ns;
+}
+
+bool PageBackend::frame_pending() {
+    return unshown_.gather(palette_colours());
+}
+
+void PageBackend::show_frame() {
+    if (!screen_mode_entered()) return;
+    const Colours colours = palette_colours();
+    if (!frame_pending()) return;
+    const RowSpan rows = unshown_.rows();
+    convert_rows(rows, colours, pixels_.data() + std::ptrdiff_t{rows.first} * screen_width,
+                 screen_width * 4);
+    put_rows_on_canvas(pixels_.data(), rows.first, rows.last - rows.first + 1);
+    unshown_.shown(colours);
+}
+
+} // namespace
+
+std::unique_ptr<Backend> open_page_backend() {
+    return std::make_unique<PageBackend>();
+}
