@@ -1,8 +1,11 @@
-// The shape of the source tree: only the window backend and the launcher include SDL, and every
-// include of the game's folders points down one line of layers, never up.
+// The shape of the source tree: only the window backend and the launcher include SDL, only the
+// page backend and the web entry point the browser's headers, and every include of the game's
+// folders points down one line of layers, never up.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <map>
 #include <regex>
 
@@ -37,19 +40,34 @@ std::string folder_of(const std::string& path) {
     return path.substr(0, path.find('/'));
 }
 
-TEST(Layering, OnlyTheWindowBackendAndTheLauncherIncludeSdl) {
-    const std::regex includes_sdl(R"(^\s*#\s*include\s*[<"]SDL)");
+// The files outside the folders allowed that include what the pattern matches.
+std::vector<std::string> files_including(const std::regex& includes,
+                                         std::initializer_list<const char*> allowed) {
     std::vector<std::string> offenders;
     bool saw_tree = false;
     for (const SourceFile& file : sources()) {
         saw_tree = saw_tree || file.path == "platform/screen.h";
-        if (file.path.starts_with("platform/sdl/") || file.path.starts_with("app/")) continue;
+        if (std::any_of(allowed.begin(), allowed.end(),
+                        [&](const char* folder) { return file.path.starts_with(folder); }))
+            continue;
         std::ifstream in(file.full);
         for (std::string line; std::getline(in, line);)
-            if (std::regex_search(line, includes_sdl)) offenders.push_back(file.path);
+            if (std::regex_search(line, includes)) offenders.push_back(file.path);
     }
     EXPECT_TRUE(saw_tree) << "the source tree was not found at " << TUNDO_SOURCE_DIR;
-    EXPECT_EQ(offenders, std::vector<std::string>{});
+    return offenders;
+}
+
+TEST(Layering, OnlyTheWindowBackendAndTheLauncherIncludeSdl) {
+    EXPECT_EQ(
+        files_including(std::regex(R"(^\s*#\s*include\s*[<"]SDL)"), {"platform/sdl/", "app/"}),
+        std::vector<std::string>{});
+}
+
+TEST(Layering, OnlyThePageBackendAndTheWebEntryPointKnowTheBrowser) {
+    EXPECT_EQ(files_including(std::regex(R"(^\s*#\s*include\s*[<"]emscripten)"),
+                              {"platform/web/", "app/web_main.cpp"}),
+              std::vector<std::string>{});
 }
 
 TEST(Layering, EveryIncludePointsDown) {
