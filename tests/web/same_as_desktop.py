@@ -1,7 +1,8 @@
 """The web page runs the very machine the desktop does: each script of this folder, run by the
 page (index.html?script=NAME) in headless Chromium and by the desktop's headless runner, gives
 byte for byte the same frames, text grids, states and sound log, and a bad script the same exit
-status and message.
+status and message. The playable page (index.html) shows on its canvas the desktop's frames
+through the palette, and takes its keys; a page whose program is missing says so.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR
 """
@@ -25,6 +26,15 @@ PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # A script the runner refuses, as a script error must come out of the page too.
 BAD_SCRIPT = "wait 1\npress Up\nwalk 3\n"
 RUN_SECONDS = 60
+# The title, and the practice level's card that the C key brings, as the desktop shows them.
+PLAY_SCRIPT = b"wait 3\nshot title\nstate title\npress c\nwait 1\nshot card\nstate card\n"
+CANVAS_PIXELS = """
+const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
+let text = "";
+for (let at = 0; at < data.length; at += 0x8000)
+  text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+return btoa(text);
+"""
 
 
 def desktop_run(tundo, script, files):
@@ -120,6 +130,52 @@ def check(name, url_script, script, tundo, driver, base_url, files):
     return not failures
 
 
+def seen_through_palette(frame, state):
+    """A frame of colour numbers as the canvas's RGBA bytes, through the state's palette."""
+    colours = [bytes([(c * 255 + 31) // 63 for c in rgb] + [255]) for rgb in state["palette"]]
+    return b"".join(colours[n] for n in frame)
+
+
+def wait_for_canvas(driver, expected, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) == expected:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def check_playable_page(tundo, driver, base_url):
+    desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    failures = []
+    driver.get(base_url + "/index.html")
+    for shot, key in [("title", "c"), ("card", None)]:
+        expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
+        if not wait_for_canvas(driver, expected, 10):
+            failures.append("the canvas never showed the desktop's %s" % shot)
+            break
+        if key:
+            webdriver.ActionChains(driver).send_keys(key).perform()
+    print(("ok    " if not failures else "FAIL  ") + "playable page", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
+def check_missing_program(driver, base_url):
+    driver.get(base_url + "/unbuilt/index.html")
+    deadline = time.monotonic() + 10
+    text = ""
+    while time.monotonic() < deadline and not text:
+        text = driver.execute_script("return document.getElementById('message').textContent")
+        time.sleep(0.05)
+    passed = "tundo.js" in text
+    print(("ok    " if passed else "FAIL  ") + "page without its program", flush=True)
+    if not passed:
+        print("      the page said %r" % text)
+    return passed
+
+
 def main():
     tundo, build = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
     scripts = sorted(HERE.glob("*.script"))
@@ -131,6 +187,9 @@ def main():
             shutil.copy(build / name, served / name)
         for _, url_script, script in cases:
             (served / url_script).write_bytes(script)
+        (served / "unbuilt").mkdir()
+        for name in ["index.html", "tundo_page.js"]:
+            shutil.copy(build / name, served / "unbuilt" / name)
         port = free_port()
         server = subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
@@ -145,14 +204,17 @@ def main():
                 except OSError:
                     time.sleep(0.05)
             driver = browser()
-            passed = sum(check(name, url_script, script, tundo, driver, base_url, {})
-                         for name, url_script, script in cases)
+            results = [check(name, url_script, script, tundo, driver, base_url, {})
+                       for name, url_script, script in cases]
+            results.append(check_playable_page(tundo, driver, base_url))
+            results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
                 driver.quit()
             server.terminate()
             server.wait()
-    failed = len(cases) - passed
+    passed = sum(results)
+    failed = len(results) - passed
     print("%d passed, %d failed" % (passed, failed))
     return 1 if failed else 0
 
