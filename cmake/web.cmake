@@ -44,7 +44,8 @@ target_link_options(tundo PRIVATE
   -sINVOKE_RUN=0
   -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain])
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
+  -lidbfs.js)
 
 # The page beside the program.
 foreach(page_file index.html tundo_page.js)

@@ -1,5 +1,6 @@
-// Starts TUNDO in the page. index.html plays the game; index.html?script=NAME runs the script
-// NAME, served beside the page, as `tundo --headless --script NAME --out DIR --fb-only` does, and
+// Starts TUNDO in the page. index.html plays the game, its files kept in the browser's
+// IndexedDB; index.html?script=NAME runs the script NAME, served beside the page, as
+// `tundo --headless --script NAME --out DIR --fb-only` does, in a fresh folder in memory, and
 // leaves what the run wrote in window.tundoResult.
 "use strict";
 
@@ -68,10 +69,47 @@
     return result;
   }
 
+  function syncFiles(FS, populate) {
+    return new Promise((resolve, reject) =>
+      FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
+  }
+
+  // The game's files last in IndexedDB. Every change of one ends in the rename that puts the new
+  // file in place, and each is written through to IndexedDB once made, one write at a time.
+  async function keepFilesInBrowser(FS) {
+    FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
+    await syncFiles(FS, true);
+    let writing = Promise.resolve();
+    const rename = FS.rename;
+    FS.rename = (from, to) => {
+      rename(from, to);
+      if (to.startsWith(dataFolder + "/"))
+        writing = writing.then(() => syncFiles(FS, false)).catch((error) =>
+          fail("The game's files could not be kept in the browser: " + error));
+    };
+  }
+
   async function start(files, script) {
     const FS = Module.FS;
     FS.mkdir(dataFolder);
-    for (const [name, bytes] of files) FS.writeFile(dataFolder + "/" + name, bytes);
+    let kept = false;
+    if (script === null) {
+      try {
+        await keepFilesInBrowser(FS);
+        kept = true;
+      } catch (error) {
+        message.textContent = "The browser keeps no files for this page (" + error +
+          "): the scores and saved games last only until it is left.";
+      }
+    }
+    // The files beside the page are where a first visit starts.
+    let laid = false;
+    for (const [name, bytes] of files) {
+      if (FS.analyzePath(dataFolder + "/" + name).exists) continue;
+      FS.writeFile(dataFolder + "/" + name, bytes);
+      laid = true;
+    }
+    if (kept && laid) await syncFiles(FS, false);
     FS.chdir(dataFolder);
     let args = [];
     if (script !== null) {

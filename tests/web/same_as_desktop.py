@@ -2,7 +2,9 @@
 page (index.html?script=NAME) in headless Chromium and by the desktop's headless runner, gives
 byte for byte the same frames, text grids, states and sound log, and a bad script the same exit
 status and message. The playable page (index.html) shows on its canvas the desktop's frames
-through the palette, and takes its keys; a page whose program is missing says so.
+through the palette, and takes its keys; the game's files put beside the page are where a script
+starts, and where a game starts that then keeps them in the browser from visit to visit; a page
+whose program is missing says so.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR
 """
@@ -28,6 +30,14 @@ BAD_SCRIPT = "wait 1\npress Up\nwalk 3\n"
 RUN_SECONDS = 60
 # The title, and the practice level's card that the C key brings, as the desktop shows them.
 PLAY_SCRIPT = b"wait 3\nshot title\nstate title\npress c\nwait 1\nshot card\nstate card\n"
+# A scoreboard of one place, and the keys that show it.
+BOARD = {"tundott.dat": b"Ann\r\n 12500 \r\n 14 \r\n"}
+BOARD_SCRIPT = b"wait 3\npress d\nwait 0.5\npress b\nwait 1\nshot board\ntext board\nstate board\n"
+FORGET_FILES = """
+const done = arguments[arguments.length - 1];
+const request = indexedDB.deleteDatabase("/tundo");
+request.onsuccess = request.onerror = request.onblocked = () => done();
+"""
 CANVAS_PIXELS = """
 const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
 let text = "";
@@ -109,9 +119,10 @@ def differences(desktop, page):
     return found
 
 
-def check(name, url_script, script, tundo, driver, base_url, files):
+def check(name, page, script, tundo, driver, base_url, files):
+    """Runs the script served beside the page at `page` (a path with its ?script=NAME)."""
     desktop, status, stderr = desktop_run(tundo, script, files)
-    result = page_run(driver, base_url + "/index.html?script=" + url_script)
+    result = page_run(driver, base_url + "/" + page)
     failures = []
     if result["exit"] != status:
         failures.append("exit status %s in the page, %s on the desktop" % (result["exit"], status))
@@ -162,6 +173,31 @@ def check_playable_page(tundo, driver, base_url):
     return not failures
 
 
+def check_files_kept(tundo, driver, base_url):
+    """The board beside the page on a first visit is the one a later visit without it shows."""
+    desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, BOARD)
+    expected = seen_through_palette(desktop["board.fb"], json.loads(desktop["board.json"]))
+    failures = []
+    driver.get(base_url + "/index.html?script=none")
+    driver.execute_async_script(FORGET_FILES)
+    driver.get(base_url + "/with-files/index.html")
+    shown, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    title = seen_through_palette(shown["title.fb"], json.loads(shown["title.json"]))
+    if not wait_for_canvas(driver, title, 10):
+        failures.append("the first visit never showed the title")
+    driver.get(base_url + "/index.html")
+    if not failures and wait_for_canvas(driver, title, 10):
+        webdriver.ActionChains(driver).send_keys("d").perform()
+        time.sleep(0.5)
+        webdriver.ActionChains(driver).send_keys("b").perform()
+        if not wait_for_canvas(driver, expected, 10):
+            failures.append("the second visit never showed the board of the first")
+    print(("ok    " if not failures else "FAIL  ") + "files kept in the browser", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -181,6 +217,10 @@ def main():
     scripts = sorted(HERE.glob("*.script"))
     cases = [(s.stem, s.name, s.read_bytes()) for s in scripts]
     cases.append(("bad script", "bad.script", BAD_SCRIPT.encode()))
+    pages = [(name, "index.html?script=" + url_script, script, {})
+             for name, url_script, script in cases]
+    pages.append(("board beside the page", "with-files/index.html?script=board.script",
+                  BOARD_SCRIPT, BOARD))
     with tempfile.TemporaryDirectory(prefix="tundo-web-") as served:
         served = pathlib.Path(served)
         for name in PAGE_FILES:
@@ -190,6 +230,12 @@ def main():
         (served / "unbuilt").mkdir()
         for name in ["index.html", "tundo_page.js"]:
             shutil.copy(build / name, served / "unbuilt" / name)
+        (served / "with-files" / "files").mkdir(parents=True)
+        for name in PAGE_FILES:
+            shutil.copy(build / name, served / "with-files" / name)
+        for name, data in BOARD.items():
+            (served / "with-files" / "files" / name).write_bytes(data)
+        (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
         port = free_port()
         server = subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
@@ -204,9 +250,10 @@ def main():
                 except OSError:
                     time.sleep(0.05)
             driver = browser()
-            results = [check(name, url_script, script, tundo, driver, base_url, {})
-                       for name, url_script, script in cases]
+            results = [check(name, page, script, tundo, driver, base_url, files)
+                       for name, page, script, files in pages]
             results.append(check_playable_page(tundo, driver, base_url))
+            results.append(check_files_kept(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
