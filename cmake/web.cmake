@@ -35,10 +35,13 @@ add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
-# to the browser in the middle of them. The page lays the game's files and calls main itself.
+# to the browser in the middle of them. It instruments every function that may reach a sleep,
+# which is all of the game, since every operation may call the backend: the program is some 75 %
+# larger for it. A sleep keeps the live locals of the whole call stack; the game plays with
+# 4 KiB, so 16 KiB leaves room. The page lays the game's files and calls main itself.
 target_link_options(tundo PRIVATE
   -sASYNCIFY
-  -sASYNCIFY_STACK_SIZE=65536
+  -sASYNCIFY_STACK_SIZE=16384
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0
