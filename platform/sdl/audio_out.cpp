@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
-constexpr int wanted_rate = 48000;
+constexpr int wanted_rate = sound_sample_rate;
 constexpr int device_samples = 256;
 // The sound is heard this long after its emulated time, give or take the tolerance: long enough
 // that a late service never starves the device, short enough to feel at once.
@@ -21,19 +20,9 @@ constexpr Uint32 longest_fade_wait_ms = 100;
 
 constexpr std::int64_t ns_per_second = 1'000'000'000;
 
-// Sample counts of emulated times, split so that days of play do not overflow.
-std::int64_t samples_before(std::int64_t ns) {
-    return ns / ns_per_second * wanted_rate + ns % ns_per_second * wanted_rate / ns_per_second;
-}
-
-std::int64_t samples_from(std::int64_t ns) {
-    return ns / ns_per_second * wanted_rate +
-           (ns % ns_per_second * wanted_rate + ns_per_second - 1) / ns_per_second;
-}
-
 } // namespace
 
-AudioOut::AudioOut(float level) : voice_(wanted_rate, level) {}
+AudioOut::AudioOut(float level) : sound_(level) {}
 
 AudioOut::~AudioOut() {
     close();
@@ -59,7 +48,7 @@ void AudioOut::open(std::int64_t emulated_ns) {
     }
     // ALSA reports the gap of a held thread as an underrun on standard error, every time.
     hold_thread_ = std::strcmp(SDL_GetCurrentAudioDriver(), "alsa") != 0;
-    rendered_samples_ = samples_before(emulated_ns);
+    sound_.start_at(emulated_ns);
     stop();
 }
 
@@ -77,12 +66,7 @@ void AudioOut::close() {
 }
 
 void AudioOut::queued(const SoundEntry& entry) {
-    if (device_ != 0) entries_.push_back(entry);
-}
-
-std::int64_t AudioOut::samples_to_ns(std::int64_t samples) const {
-    return samples / wanted_rate * ns_per_second +
-           samples % wanted_rate * ns_per_second / wanted_rate;
+    if (device_ != 0) sound_.queued(entry);
 }
 
 std::int64_t AudioOut::queued_samples() const {
@@ -128,17 +112,10 @@ std::int64_t AudioOut::clear_queue() {
     return cleared;
 }
 
-bool AudioOut::sound_due(std::int64_t until_ns) const {
-    return std::any_of(entries_.begin(), entries_.end(), [&](const SoundEntry& entry) {
-        return entry.frequency > 0 && entry.start_ns < until_ns;
-    });
-}
-
 // Nothing sounds or is to sound, and the device holds nothing but silence: neither what is
 // queued nor the buffer it last took, so stopping cuts no sound and leaves no edge.
 bool AudioOut::gone_silent() const {
-    return voice_.at_rest() && !sound_due(std::numeric_limits<std::int64_t>::max()) &&
-           pushed_samples_ - audible_end_ >= queued_samples() + device_samples_;
+    return sound_.at_rest() && pushed_samples_ - audible_end_ >= queued_samples() + device_samples_;
 }
 
 // Paused, SDL 2 still wakes its audio thread for every buffer, to play silence; holding the
@@ -199,32 +176,14 @@ void AudioOut::resume() {
 
 void AudioOut::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {
     if (device_ == 0) return;
-    const std::int64_t until = samples_before(emulated_ns);
-    const std::int64_t count = until - rendered_samples_;
-    if (count <= 0) return;
-    if (stopped_ && !sound_due(emulated_ns)) {
-        while (!entries_.empty() && entries_.front().end_ns <= emulated_ns) entries_.pop_front();
-        rendered_samples_ = until;
+    if (stopped_ && !sound_.sound_due(emulated_ns)) {
+        sound_.skip_until(emulated_ns);
         return;
     }
-    if (stopped_ && log_) log_->starts.push_back(log_->samples.size());
-    buffer_.resize(std::size_t(count));
-    std::int64_t done = 0;
-    while (done < count) {
-        // The sample's emulated time, and the entry sounding then, if any.
-        const std::int64_t at_ns = samples_to_ns(rendered_samples_ + done);
-        while (!entries_.empty() && entries_.front().end_ns <= at_ns) entries_.pop_front();
-        const bool sounding = !entries_.empty() && entries_.front().start_ns <= at_ns;
-        const std::int64_t boundary_ns = entries_.empty() ? emulated_ns
-                                         : sounding       ? entries_.front().end_ns
-                                                          : entries_.front().start_ns;
-        const std::int64_t boundary = samples_from(boundary_ns);
-        const std::int64_t piece =
-            std::clamp<std::int64_t>(boundary - rendered_samples_ - done, 1, count - done);
-        voice_.render(buffer_.data() + done, int(piece), sounding ? entries_.front().frequency : 0);
-        done += piece;
-    }
-    rendered_samples_ = until;
+    const bool starting = stopped_;
+    const std::int64_t count = sound_.render_until(emulated_ns, buffer_);
+    if (count <= 0) return;
+    if (starting && log_) log_->starts.push_back(log_->samples.size());
 
     // The queue this chunk should find so that it is heard target_latency_ns after its time; the
     // device's clock drifts from the host's, and a host that stalls starves it. A game that runs

@@ -4,12 +4,11 @@
 #pragma once
 
 #include "platform/backend.h"
-#include "platform/square_voice.h"
+#include "platform/sound_samples.h"
 
 #include <SDL.h>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 // What the device was given to play, for the tests to hear: the samples handed over and not
@@ -56,12 +55,10 @@ class AudioOut {
     std::int64_t latency_ns() const { return latency_ns_; }
 
   private:
-    std::int64_t samples_to_ns(std::int64_t samples) const;
     std::int64_t queued_samples() const;
     void push(const float* samples, std::int64_t count);
     void queue_silence(std::int64_t ns);
     std::int64_t clear_queue();
-    bool sound_due(std::int64_t until_ns) const;
     bool gone_silent() const;
     void halt_device();
     void run_device();
@@ -76,9 +73,7 @@ class AudioOut {
     bool thread_held_ = false;
     bool stopped_ = false;
     bool paused_ = false; // by the window, while it plays
-    SquareVoice voice_;
-    std::deque<SoundEntry> entries_;
-    std::int64_t rendered_samples_ = 0; // samples since emulated time 0
+    SoundSamples sound_;
     // Samples handed to the device and not taken back, and how many of them end in the last
     // one that is not silent.
     std::int64_t pushed_samples_ = 0;
