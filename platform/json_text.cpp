@@ -1,5 +1,7 @@
 #include "platform/json_text.h"
 
+#include "platform/decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +16,7 @@ std::string json_number(float value) {
         auto result = std::to_chars(text, text + sizeof text, static_cast<int>(value));
         return std::string(text, result.ptr);
     }
-    auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
+    return shortest_text(value);
 }
 
 std::string json_string(std::string_view text) {

@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
-#include <charconv>
+#include "platform/decimal.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -8,42 +9,14 @@ namespace {
 
 constexpr int significant_digits = 7;
 
-struct Decimal {
-    std::string digits; // no leading or trailing zeros
-    int exponent;       // the value is the digits read as an integer times 10^exponent
-};
-
 // The magnitude to seven significant digits, a dropped part from 5 up rounding up. The exact
 // decimal value of the float is read first, so a true half always rounds up, where the usual
 // conversions would round it to even.
 Decimal seven_digits(float magnitude) {
-    // 150 places hold every digit of any float exactly.
-    char text[200];
-    const auto written = std::to_chars(text, text + sizeof text, double(magnitude),
-                                       std::chars_format::scientific, 150);
-    const std::string_view exact(text, written.ptr);
-    const std::size_t e = exact.find('e');
-    std::string digits = std::string(1, exact[0]) + std::string(exact.substr(2, e - 2));
-    int exponent = std::atoi(std::string(exact.substr(e + 1)).c_str());
-    const bool round_up = digits[significant_digits] >= '5';
-    digits.resize(significant_digits);
-    if (round_up) {
-        int at = significant_digits - 1;
-        while (at >= 0 && digits[at] == '9') digits[at--] = '0';
-        if (at >= 0) {
-            ++digits[at];
-        } else {
-            digits.insert(digits.begin(), '1');
-            digits.pop_back();
-            ++exponent;
-        }
-    }
-    exponent -= significant_digits - 1;
-    while (digits.size() > 1 && digits.back() == '0') {
-        digits.pop_back();
-        ++exponent;
-    }
-    return {digits, exponent};
+    const Decimal exact = exact_decimal(magnitude);
+    const bool round_up =
+        exact.digits.size() > significant_digits && exact.digits[significant_digits] >= '5';
+    return first_digits(exact, significant_digits, round_up);
 }
 
 std::string fixed_form(const Decimal& number) {

@@ -1,8 +1,8 @@
 #include "platform/costs.h"
+#include "platform/float_bits.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 
-#include <bit>
 #include <cstdint>
 
 namespace {
@@ -20,7 +20,7 @@ float random_unit() {
 
 void seed_random(double t) {
     charge(cost::random_seed);
-    const auto bits = std::bit_cast<std::uint64_t>(t);
+    const std::uint64_t bits = bits_of(t);
     const std::uint32_t mixed = ((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
     generator = (generator & 0xFF) | mixed << 8;
 }

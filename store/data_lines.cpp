@@ -1,8 +1,8 @@
 #include "store/data_lines.h"
 
+#include "platform/decimal.h"
 #include "platform/line_item.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace {
@@ -51,12 +51,9 @@ std::optional<double> read_number_line(std::string_view line) {
         text = "0" + text;
     else if (text.size() > 1 && text[0] == '-' && text[1] == '.')
         text = "-0" + text.substr(1);
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [at, error] = std::from_chars(text.data(), end, value);
+    const std::optional<double> value = read_decimal(text);
     // The files hold single-precision numbers: a value beyond that range would be kept as
     // infinity and written back as text that no longer reads as a number.
-    if (error != std::errc{} || at != end || !std::isfinite(static_cast<float>(value)))
-        return std::nullopt;
+    if (!value || !std::isfinite(static_cast<float>(*value))) return std::nullopt;
     return value;
 }
