@@ -6,6 +6,7 @@
 #include "platform/screen.h"
 #include "platform/unshown_rows.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_sound.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -18,6 +19,10 @@
 namespace {
 
 constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
+// While something sounds, a service every 10 ms keeps the audio fed, as in the window.
+constexpr std::int64_t sounding_step_ns = 10'000'000;
+// The square wave's peak: the window's at its default volume.
+constexpr float sound_level = 0.25f;
 // An idle game is not slept through for less than this: the next service paces it anyway.
 constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
 // Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
@@ -66,15 +71,18 @@ class PageBackend : public Backend {
     void service() override;
     std::int64_t idle(std::int64_t until_ns) override;
     void finish(int) override {}
+    void sound_queued(const SoundEntry& entry) override { sound_.queued(entry); }
 
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
+    static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void*);
     void take_keys();
     void stand_still_while_hidden();
     bool frame_pending();
     void show_frame();
 
     std::deque<PageKey> keys_; // come since the last service
+    PageSound sound_{sound_level, emulated_ns()};
     UnshownRows unshown_;
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
     std::int64_t origin_ns_ = 0;
@@ -83,14 +91,22 @@ class PageBackend : public Backend {
 
 PageBackend::PageBackend() : origin_ns_(wall_ns() - emulated_ns()) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse_down);
 }
 
 PageBackend::~PageBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+}
+
+EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void*) {
+    PageSound::allow();
+    return EM_FALSE;
 }
 
 // The browser's own use of a key is prevented only for the keys the game takes.
 EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
+    PageSound::allow();
     if (switches_screen(*event)) {
         if (!event->repeat) emscripten_request_fullscreen("#screen", EM_TRUE);
         return EM_TRUE;
@@ -105,6 +121,7 @@ void PageBackend::service() {
     stand_still_while_hidden();
     std::int64_t wall = wall_ns();
     origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
+    sound_.render_until(emulated_ns(), emulated_ns() - (wall - origin_ns_));
     for (;;) {
         if (wall >= next_frame_ns_ && frame_pending()) {
             show_frame();
@@ -119,16 +136,16 @@ void PageBackend::service() {
         wall = wall_ns();
     }
     take_keys();
-    service_at(emulated_ns() + frame_period_ns);
+    service_at(emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns));
 }
 
 // The game waits and nothing changes before until_ns: the page shows what changed, then sleeps
 // a frame at a time until emulated time is due on the wall clock, or until a key comes, which a
-// service then takes at the emulated time it came.
+// service then takes at the emulated time it came. A sounding queue keeps its regular services.
 std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
     const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
-    if (horizon - now < shortest_idle_sleep_ns) return until_ns;
+    if (sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
@@ -157,7 +174,9 @@ void PageBackend::take_keys() {
 void PageBackend::stand_still_while_hidden() {
     if (!page_hidden()) return;
     const std::int64_t hidden_at = wall_ns();
+    sound_.pause();
     while (page_hidden()) emscripten_sleep(hidden_look_ms);
+    sound_.resume();
     keys_.clear();
     const std::int64_t hidden_ns = wall_ns() - hidden_at;
     origin_ns_ += hidden_ns;

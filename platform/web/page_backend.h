@@ -1,13 +1,15 @@
 // The web page's backend: the frame buffer shown through the palette on the canvas #screen,
-// keys from the page's keyboard, emulated time paced against the wall clock as the window's.
+// keys from the page's keyboard, the sound through Web Audio (platform/web/page_sound), emulated
+// time paced against the wall clock as the window's.
 //
 // The game's waits block as they do on the desktop; built with Asyncify, a service hands
 // control back to the browser (emscripten_sleep) whenever emulated time runs ahead of the wall
 // clock, and the browser meanwhile delivers key events, which the next service takes at the
 // emulated time it comes. While the game waits for a key, the page wakes once a frame.
 //
-// While the page's tab is hidden the whole machine stands still, and the wall time that passed
-// is kept out of the pacing. Alt+Enter shows the canvas on the whole screen.
+// While the page's tab is hidden the whole machine stands still, its sound too, and the wall
+// time that passed is kept out of the pacing. The browser lets the page sound only once a key or
+// a click has been pressed on it. Alt+Enter shows the canvas on the whole screen.
 #pragma once
 
 #include "platform/backend.h"

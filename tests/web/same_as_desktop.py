@@ -4,7 +4,7 @@ byte for byte the same frames, text grids, states and sound log, and a bad scrip
 status and message. The playable page (index.html) shows on its canvas the desktop's frames
 through the palette, and takes its keys; the game's files put beside the page are where a script
 starts, and where a game starts that then keeps them in the browser from visit to visit; a page
-whose program is missing says so.
+whose program is missing says so. The page sounds when the game does, at the window's level.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR
 """
@@ -37,6 +37,24 @@ FORGET_FILES = """
 const done = arguments[arguments.length - 1];
 const request = indexedDB.deleteDatabase("/tundo");
 request.onsuccess = request.onerror = request.onblocked = () => done();
+"""
+# Keys to a stop of a one-player game and the C that concedes it, which plays a tune; the title
+# before it is silent.
+SOUNDING_KEYS = [("a", 0.5), ("a", 0.5), ("5", 0.5), ("y", 1), (" ", 4), ("c", 2)]
+SOUND_LEVEL = 0.25
+# Keeps count of what the page hands Web Audio to play.
+HEAR_SAMPLES = """
+window.tundoHeard = { samples: 0, sounding: 0, peak: 0 };
+const start = AudioBufferSourceNode.prototype.start;
+AudioBufferSourceNode.prototype.start = function (...args) {
+  const data = this.buffer.getChannelData(0);
+  tundoHeard.samples += data.length;
+  for (const sample of data) {
+    if (sample !== 0) tundoHeard.sounding += 1;
+    tundoHeard.peak = Math.max(tundoHeard.peak, Math.abs(sample));
+  }
+  return start.apply(this, args);
+};
 """
 CANVAS_PIXELS = """
 const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
@@ -198,6 +216,30 @@ def check_files_kept(tundo, driver, base_url):
     return not failures
 
 
+def check_sound(driver, base_url):
+    failures = []
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HEAR_SAMPLES})
+    driver.get(base_url + "/index.html")
+    time.sleep(3)
+    heard = []
+    for key, wait in SOUNDING_KEYS:
+        heard.append(driver.execute_script("return tundoHeard.sounding"))
+        webdriver.ActionChains(driver).send_keys(key).perform()
+        time.sleep(wait)
+    final = driver.execute_script("return tundoHeard")
+    if heard[-1] != 0:
+        failures.append("the page sounded before the level was conceded")
+    if final["sounding"] == 0:
+        failures.append("the conceded level's tune was not heard")
+    # A band-limited square wave overshoots its level by some 9 % of its jump, twice the level.
+    elif not SOUND_LEVEL <= final["peak"] <= SOUND_LEVEL * 1.2:
+        failures.append("the sound peaks at %.3f, not at %.2f" % (final["peak"], SOUND_LEVEL))
+    print(("ok    " if not failures else "FAIL  ") + "page sound", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -254,6 +296,7 @@ def main():
                        for name, page, script, files in pages]
             results.append(check_playable_page(tundo, driver, base_url))
             results.append(check_files_kept(tundo, driver, base_url))
+            results.append(check_sound(driver, base_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:

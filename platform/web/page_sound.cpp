@@ -1,0 +1,72 @@
+#include "platform/web/page_sound.h"
+
+#include <emscripten.h>
+
+namespace {
+
+// clang-format off
+EM_JS(void, page_audio_allow, (int rate), {
+    if (!Module.tundoAudio) {
+        try {
+            Module.tundoAudio = { context: new AudioContext({ sampleRate: rate }), next: 0 };
+        } catch (error) {
+            console.error("tundo: no sound, the game plays on silent: " + error);
+            Module.tundoAudio = { context: null, next: 0 };
+        }
+    }
+    const context = Module.tundoAudio.context;
+    if (context && context.state === "suspended" && !Module.tundoAudio.paused) context.resume();
+});
+
+// The samples end at the emulated time that is due lead seconds from now: they are played to
+// end 50 ms after that, right after the ones before unless that drifted more than 20 ms off.
+EM_JS(void, page_audio_play, (const float* samples, int count, int rate, double lead), {
+    const audio = Module.tundoAudio;
+    if (!audio || !audio.context || audio.context.state !== "running") return;
+    const context = audio.context;
+    const buffer = context.createBuffer(1, count, rate);
+    buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
+    const source = context.createBufferSource();
+    source.buffer = buffer;
+    source.connect(context.destination);
+    const wanted = Math.max(context.currentTime + 0.05 + lead - count / rate, context.currentTime);
+    if (Math.abs(audio.next - wanted) > 0.02) audio.next = wanted;
+    source.start(audio.next);
+    audio.next += count / rate;
+});
+
+EM_JS(void, page_audio_pause, (int paused), {
+    const audio = Module.tundoAudio;
+    if (!audio || !audio.context) return;
+    audio.paused = paused;
+    if (paused) audio.context.suspend(); else audio.context.resume();
+});
+// clang-format on
+
+} // namespace
+
+PageSound::PageSound(float level, std::int64_t emulated_ns) : sound_(level) {
+    sound_.start_at(emulated_ns);
+}
+
+void PageSound::render_until(std::int64_t emulated_ns, std::int64_t lead_ns) {
+    if (sound_.at_rest()) {
+        sound_.skip_until(emulated_ns);
+        return;
+    }
+    const std::int64_t count = sound_.render_until(emulated_ns, buffer_);
+    if (count > 0)
+        page_audio_play(buffer_.data(), int(count), sound_sample_rate, double(lead_ns) / 1e9);
+}
+
+void PageSound::pause() {
+    page_audio_pause(1);
+}
+
+void PageSound::resume() {
+    page_audio_pause(0);
+}
+
+void PageSound::allow() {
+    page_audio_allow(sound_sample_rate);
+}
