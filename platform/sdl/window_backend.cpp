@@ -1,5 +1,6 @@
 #include "platform/sdl/window_backend.h"
 
+#include "platform/frame_pacing.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/pacing.h"
@@ -25,16 +26,8 @@
 
 namespace {
 
-constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
-// While the game runs, a service a frame keeps it on the wall clock and shows its frames; while
-// something sounds, one every 10 ms keeps the audio device fed.
-constexpr std::int64_t sounding_step_ns = 10'000'000;
 // How long after a sound's end the audio still has its tail to render.
 constexpr std::int64_t sound_tail_ns = 30'000'000;
-// An idle game is not slept through for less than this: the next service paces it anyway.
-constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
-// Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
-constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 constexpr int largest_opening_scale = 3;
 // The square wave's peak at the loudest volume, as a fraction of full scale.
 constexpr float loudest_level = 0.5f;
@@ -187,21 +180,9 @@ void WindowBackend::service() {
     std::int64_t wall = wall_ns();
     origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
     audio_.render_until(emulated_ns(), emulated_ns() - (wall - origin_ns_));
-    bool events_read = false;
-    for (;;) {
-        if (wall >= next_frame_ns_ && frame_pending()) {
-            show_frame();
-            next_frame_ns_ += frame_period_ns;
-            if (next_frame_ns_ <= wall) next_frame_ns_ = wall + frame_period_ns;
-        }
-        const std::int64_t sleep_ns = pacing_sleep_ns(emulated_ns(), wall, origin_ns_);
-        if (sleep_ns == 0) break;
-        // The game draws nothing while the window sleeps: it wakes for a frame only when one
-        // drawn before is still to be shown.
-        wait_for_events(frame_pending() ? std::min(sleep_ns, next_frame_ns_ - wall) : sleep_ns);
-        events_read = true;
-        wall = wall_ns();
-    }
+    const bool events_read = keep_pace(
+        wall, origin_ns_, next_frame_ns_, wall_ns, [this] { return frame_pending(); },
+        [this] { show_frame(); }, [this](std::int64_t ns) { wait_for_events(ns); });
     // A wait has read the events already; reading them again would only cost the host.
     if (!events_read) read_events();
     const bool sounding = audio_.is_open() && sounding_until_ns_ > emulated_ns();

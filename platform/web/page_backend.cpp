@@ -1,5 +1,6 @@
 #include "platform/web/page_backend.h"
 
+#include "platform/frame_pacing.h"
 #include "platform/keyboard_feed.h"
 #include "platform/machine.h"
 #include "platform/pacing.h"
@@ -18,15 +19,8 @@
 
 namespace {
 
-constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
-// While something sounds, a service every 10 ms keeps the audio fed, as in the window.
-constexpr std::int64_t sounding_step_ns = 10'000'000;
 // The square wave's peak: the window's at its default volume.
 constexpr float sound_level = 0.25f;
-// An idle game is not slept through for less than this: the next service paces it anyway.
-constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
-// Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
-constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 // How often a hidden page looks whether it is shown again.
 constexpr int hidden_look_ms = 100;
 
@@ -122,19 +116,9 @@ void PageBackend::service() {
     std::int64_t wall = wall_ns();
     origin_ns_ = pacing_origin(emulated_ns(), wall, origin_ns_);
     sound_.render_until(emulated_ns(), emulated_ns() - (wall - origin_ns_));
-    for (;;) {
-        if (wall >= next_frame_ns_ && frame_pending()) {
-            show_frame();
-            next_frame_ns_ += frame_period_ns;
-            if (next_frame_ns_ <= wall) next_frame_ns_ = wall + frame_period_ns;
-        }
-        const std::int64_t ahead_ns = pacing_sleep_ns(emulated_ns(), wall, origin_ns_);
-        if (ahead_ns == 0) break;
-        // The game draws nothing while the page sleeps: it wakes for a frame only when one
-        // drawn before is still to be shown.
-        sleep_ns(frame_pending() ? std::min(ahead_ns, next_frame_ns_ - wall) : ahead_ns);
-        wall = wall_ns();
-    }
+    keep_pace(
+        wall, origin_ns_, next_frame_ns_, wall_ns, [this] { return frame_pending(); },
+        [this] { show_frame(); }, sleep_ns);
     take_keys();
     service_at(emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns));
 }
