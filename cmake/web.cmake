@@ -24,6 +24,9 @@ add_custom_command(
   VERBATIM)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
+if(TUNDO_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 # The same sources as the desktop's, less the window and the PNG writer, plus the page's own.
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS

@@ -84,7 +84,10 @@ build_web() {
     mkdir -p "$dir"
     local log=$dir/build.log
     echo "Building the web page (the build's log: $log)"
-    if ! { NODE_PATH=$modules emcmake cmake -S "$tundo_root" -B "$dir" -DCMAKE_BUILD_TYPE=Release &&
+    local werror=OFF
+    [ "${CI:-}" = true ] && werror=ON
+    if ! { NODE_PATH=$modules emcmake cmake -S "$tundo_root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
+        -DTUNDO_WERROR=$werror &&
         NODE_PATH=$modules cmake --build "$dir" -j "$(nproc)"; } >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "The build failed; the whole log is in $log" >&2
