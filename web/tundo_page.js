@@ -17,6 +17,7 @@
 
   function fail(text) {
     message.textContent = text;
+    fitScreen();
     if (scriptName !== null && !window.tundoResult)
       window.tundoResult = { exit: 1, error: text };
   }
@@ -151,6 +152,8 @@
       const bytes = await fetchBytes("files/" + name, false);
       if (bytes) files.push([name, bytes]);
     }
+    // Fetched here rather than by tundo.js, so that a missing program is named as such.
+    Module.wasmBinary = await fetchBytes("tundo.wasm", true);
     const program = document.createElement("script");
     program.src = "tundo.js";
     program.onerror = () => fail("Cannot load tundo.js: was the page built (./web.sh --build)?");

@@ -32,15 +32,15 @@ RUN_SECONDS = 60
 PLAY_SCRIPT = b"wait 3\nshot title\nstate title\npress c\nwait 1\nshot card\nstate card\n"
 # A scoreboard of one place, and the keys that show it.
 BOARD = {"tundott.dat": b"Ann\r\n 12500 \r\n 14 \r\n"}
-BOARD_SCRIPT = b"wait 3\npress d\nwait 0.5\npress b\nwait 1\nshot board\ntext board\nstate board\n"
-FORGET_FILES = """
-const done = arguments[arguments.length - 1];
-const request = indexedDB.deleteDatabase("/tundo");
-request.onsuccess = request.onerror = request.onblocked = () => done();
-"""
-# Keys to a stop of a one-player game and the C that concedes it, which plays a tune; the title
-# before it is silent.
-SOUNDING_KEYS = [("a", 0.5), ("a", 0.5), ("5", 0.5), ("y", 1), (" ", 4), ("c", 2)]
+BOARD_SCRIPT = (b"wait 3\nshot title\nstate title\npress d\nwait 0.5\nshot utilities\n"
+                b"state utilities\npress b\nwait 1\nshot board\ntext board\nstate board\n")
+# The menus of a one-player game, each shot before its key; the level starts with the last, and
+# the C that concedes it at its first stop plays a tune. Nothing before it sounds.
+SOUNDING_SCRIPT = (b"wait 3\nshot menu1\nstate menu1\npress a\nwait 0.5\nshot menu2\nstate menu2\n"
+                   b"press a\nwait 0.5\nshot menu3\nstate menu3\npress 5\nwait 0.5\nshot menu4\n"
+                   b"state menu4\npress y\nwait 1\nshot card\nstate card\n")
+SOUNDING_STEPS = [("menu1", "a"), ("menu2", "a"), ("menu3", "5"), ("menu4", "y"), ("card", " ")]
+FIRST_STOP_SECONDS = 4
 SOUND_LEVEL = 0.25
 # Keeps count of what the page hands Web Audio to play.
 HEAR_SAMPLES = """
@@ -97,6 +97,15 @@ def free_port():
     with socket.socket() as s:
         s.bind(("127.0.0.1", 0))
         return s.getsockname()[1]
+
+
+def wait_for_server(port):
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            time.sleep(0.05)
 
 
 def browser():
@@ -174,17 +183,21 @@ def wait_for_canvas(driver, expected, seconds):
     return False
 
 
-def check_playable_page(tundo, driver, base_url):
-    desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
-    failures = []
-    driver.get(base_url + "/index.html")
-    for shot, key in [("title", "c"), ("card", None)]:
+def play_through(driver, desktop, steps):
+    """Waits for each of the desktop's shots on the canvas in turn, pressing the key after it."""
+    for shot, key in steps:
         expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
         if not wait_for_canvas(driver, expected, 10):
-            failures.append("the canvas never showed the desktop's %s" % shot)
-            break
+            return ["the canvas never showed the desktop's %s" % shot]
         if key:
             webdriver.ActionChains(driver).send_keys(key).perform()
+    return []
+
+
+def check_playable_page(tundo, driver, base_url):
+    desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    driver.get(base_url + "/index.html")
+    failures = play_through(driver, desktop, [("title", "c"), ("card", None)])
     print(("ok    " if not failures else "FAIL  ") + "playable page", flush=True)
     for failure in failures:
         print("      " + failure)
@@ -192,43 +205,35 @@ def check_playable_page(tundo, driver, base_url):
 
 
 def check_files_kept(tundo, driver, base_url):
-    """The board beside the page on a first visit is the one a later visit without it shows."""
+    """The board beside the page on a first visit is the one a later visit without it shows.
+    The server at base_url is one the browser has not visited, so that it keeps no files yet."""
     desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, BOARD)
-    expected = seen_through_palette(desktop["board.fb"], json.loads(desktop["board.json"]))
-    failures = []
-    driver.get(base_url + "/index.html?script=none")
-    driver.execute_async_script(FORGET_FILES)
     driver.get(base_url + "/with-files/index.html")
-    shown, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
-    title = seen_through_palette(shown["title.fb"], json.loads(shown["title.json"]))
-    if not wait_for_canvas(driver, title, 10):
-        failures.append("the first visit never showed the title")
-    driver.get(base_url + "/index.html")
-    if not failures and wait_for_canvas(driver, title, 10):
-        webdriver.ActionChains(driver).send_keys("d").perform()
-        time.sleep(0.5)
-        webdriver.ActionChains(driver).send_keys("b").perform()
-        if not wait_for_canvas(driver, expected, 10):
-            failures.append("the second visit never showed the board of the first")
+    failures = ["first visit: " + f for f in play_through(driver, desktop, [("title", None)])]
+    if not failures:
+        driver.get(base_url + "/index.html")
+        failures = ["second visit: " + f for f in play_through(
+            driver, desktop, [("title", "d"), ("utilities", "b"), ("board", None)])]
     print(("ok    " if not failures else "FAIL  ") + "files kept in the browser", flush=True)
     for failure in failures:
         print("      " + failure)
     return not failures
 
 
-def check_sound(driver, base_url):
-    failures = []
+def check_sound(tundo, driver, base_url):
+    desktop, _, _ = desktop_run(tundo, SOUNDING_SCRIPT, {})
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HEAR_SAMPLES})
     driver.get(base_url + "/index.html")
-    time.sleep(3)
-    heard = []
-    for key, wait in SOUNDING_KEYS:
-        heard.append(driver.execute_script("return tundoHeard.sounding"))
-        webdriver.ActionChains(driver).send_keys(key).perform()
-        time.sleep(wait)
-    final = driver.execute_script("return tundoHeard")
-    if heard[-1] != 0:
+    failures = play_through(driver, desktop, SOUNDING_STEPS)
+    time.sleep(FIRST_STOP_SECONDS)
+    if driver.execute_script("return tundoHeard.sounding") != 0:
         failures.append("the page sounded before the level was conceded")
+    webdriver.ActionChains(driver).send_keys("c").perform()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and not driver.execute_script("return tundoHeard.sounding"):
+        time.sleep(0.1)
+    time.sleep(0.5)
+    final = driver.execute_script("return tundoHeard")
     if final["sounding"] == 0:
         failures.append("the conceded level's tune was not heard")
     # A band-limited square wave overshoots its level by some 9 % of its jump, twice the level.
@@ -247,7 +252,7 @@ def check_missing_program(driver, base_url):
     while time.monotonic() < deadline and not text:
         text = driver.execute_script("return document.getElementById('message').textContent")
         time.sleep(0.05)
-    passed = "tundo.js" in text
+    passed = "cannot load tundo.wasm" in text.lower() or "cannot load tundo.js" in text.lower()
     print(("ok    " if passed else "FAIL  ") + "page without its program", flush=True)
     if not passed:
         print("      the page said %r" % text)
@@ -278,31 +283,30 @@ def main():
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
-        port = free_port()
-        server = subprocess.Popen(
+        # A second server is a second origin, whose files the browser keeps apart.
+        ports = [free_port(), free_port()]
+        servers = [subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
              "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            for port in ports]
         driver = None
         try:
-            base_url = "http://127.0.0.1:%d" % port
-            for _ in range(100):
-                try:
-                    socket.create_connection(("127.0.0.1", port), timeout=1).close()
-                    break
-                except OSError:
-                    time.sleep(0.05)
+            base_url, fresh_url = ["http://127.0.0.1:%d" % port for port in ports]
+            for port in ports:
+                wait_for_server(port)
             driver = browser()
             results = [check(name, page, script, tundo, driver, base_url, files)
                        for name, page, script, files in pages]
             results.append(check_playable_page(tundo, driver, base_url))
-            results.append(check_files_kept(tundo, driver, base_url))
-            results.append(check_sound(driver, base_url))
+            results.append(check_files_kept(tundo, driver, fresh_url))
+            results.append(check_sound(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
                 driver.quit()
-            server.terminate()
-            server.wait()
+            for server in servers:
+                server.terminate()
+                server.wait()
     passed = sum(results)
     failed = len(results) - passed
     print("%d passed, %d failed" % (passed, failed))
