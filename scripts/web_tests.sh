@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The web page's browser tests: builds the desktop game and the page, then runs each script of
-# tests/web/ in both, in headless Chromium for the page, and compares every output byte for byte.
+# tests/web/ (and a game of the bot's, where ./test.sh has built it) in both, in headless
+# Chromium for the page, and compares every output byte for byte.
 set -euo pipefail
 tundo_root=$(cd "$(dirname "$0")/.." && pwd)
 . "$tundo_root/scripts/setup.sh"
 install_missing_packages "${tundo_web_test_packages[@]}"
 build_game "$tundo_root/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 build_web "$tundo_root/build-web"
+# Where the developer's targets are built (./test.sh), a long game of the bot's is compared too.
+bot=()
+[ -x "$tundo_root/build/tundo_bot" ] && bot=("$tundo_root/build/tundo_bot")
 /usr/bin/python3 "$tundo_root/tests/web/same_as_desktop.py" "$tundo_root/build/tundo" \
-    "$tundo_root/build-web"
+    "$tundo_root/build-web" "${bot[@]}"

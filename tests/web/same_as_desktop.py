@@ -6,7 +6,10 @@ through the palette, and takes its keys; the game's files put beside the page ar
 starts, and where a game starts that then keeps them in the browser from visit to visit; a page
 whose program is missing says so. The page sounds when the game does, at the window's level.
 
-Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR
+Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
+
+With the bot, a long game it plays on the desktop (challenge stages, bonus stages and warp zones
+among its levels) is played again by the page from its script, every output compared too.
 """
 
 import base64
@@ -259,10 +262,21 @@ def check_missing_program(driver, base_url):
     return passed
 
 
+def bot_game(bot, tundo):
+    """The script of a game the bot plays on the desktop."""
+    with tempfile.TemporaryDirectory() as out:
+        subprocess.run([bot, "--tundo", tundo, "--levels", "150", "--difficulty", "9",
+                        "--seed-time", "07:30:00", "--out", out],
+                       check=True, stdout=subprocess.DEVNULL, timeout=RUN_SECONDS)
+        return (pathlib.Path(out) / "bot-script.txt").read_bytes()
+
+
 def main():
     tundo, build = pathlib.Path(sys.argv[1]).resolve(), pathlib.Path(sys.argv[2]).resolve()
     scripts = sorted(HERE.glob("*.script"))
     cases = [(s.stem, s.name, s.read_bytes()) for s in scripts]
+    if len(sys.argv) > 3:
+        cases.append(("a bot's game of 150 levels", "bot.script", bot_game(sys.argv[3], tundo)))
     cases.append(("bad script", "bad.script", BAD_SCRIPT.encode()))
     pages = [(name, "index.html?script=" + url_script, script, {})
              for name, url_script, script in cases]
