@@ -18,6 +18,8 @@ struct Decimal {
 // The exact value of mantissa * 2^binary_exponent: a binary fraction has a finite decimal
 // expansion.
 Decimal exact_decimal(std::uint64_t mantissa, int binary_exponent);
+// Moves the zeros at the end of non-zero digits into the exponent, as a Decimal holds them.
+void drop_trailing_zeros(Decimal& number);
 // Negative, zero or positive as a is smaller than, equal to or larger than b.
 int compare_decimals(const Decimal& a, const Decimal& b);
 // The first `count` significant digits of a non-zero number, the rest dropped, and one added in the

@@ -38,12 +38,6 @@ void multiply_by_power(WholeNumber& number, std::uint32_t base, int times) {
     multiply(number, factor);
 }
 
-void drop_trailing_zeros(Decimal& number) {
-    const std::size_t last = number.digits.find_last_not_of('0');
-    number.exponent += int(number.digits.size() - 1 - last);
-    number.digits.resize(last + 1);
-}
-
 // Every digit of a limb at once, each from its own division, none waiting on another.
 void write_limb(std::uint32_t limb, char* digits) {
     constexpr std::uint32_t tens[limb_digits] = {100000000, 10000000, 1000000, 100000, 10000,
@@ -77,6 +71,12 @@ Decimal exact_decimal(std::uint64_t mantissa, int binary_exponent) {
     // m / 2^k is m * 5^k / 10^k.
     multiply_by_power(number, 5, -binary_exponent);
     return decimal_of(number, binary_exponent);
+}
+
+void drop_trailing_zeros(Decimal& number) {
+    const std::size_t last = number.digits.find_last_not_of('0');
+    number.exponent += int(number.digits.size() - 1 - last);
+    number.digits.resize(last + 1);
 }
 
 int compare_decimals(const Decimal& a, const Decimal& b) {

@@ -43,9 +43,7 @@ std::optional<Decimal> decimal_of_text(std::string_view text) {
     }
     if (at != text.size()) return std::nullopt;
     if (number.digits.empty()) return Decimal{};
-    const std::size_t last = number.digits.find_last_not_of('0');
-    number.exponent += int(number.digits.size() - 1 - last);
-    number.digits.resize(last + 1);
+    drop_trailing_zeros(number);
     return number;
 }
 

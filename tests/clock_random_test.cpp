@@ -2,8 +2,8 @@
 #include "platform/machine.h"
 #include "scripted_keys.h"
 
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <iomanip>
 #include <ostream>
@@ -81,7 +81,8 @@ class SeedRandom : public testing::TestWithParam<SeedCase> {};
 
 TEST_P(SeedRandom, ReplacesBits8To23WithTheXorOfTheTopWordsOfTheDouble) {
     const SeedCase c = GetParam();
-    const auto bits = std::bit_cast<std::uint64_t>(c.t);
+    std::uint64_t bits;
+    std::memcpy(&bits, &c.t, sizeof bits);
     const std::uint32_t mixed = std::uint32_t((bits >> 48) ^ (bits >> 32)) & 0xFFFF;
     restore_random_state(c.before);
     seed_random(c.t);
