@@ -24,13 +24,62 @@
 
   // The largest whole-number scale of 640 x 480 that fits, so that every pixel stays sharp.
   function fitScreen() {
-    const below = document.getElementById("keys").offsetHeight + message.offsetHeight + 24;
+    const below = document.getElementById("keys").offsetHeight +
+      document.getElementById("controls").offsetHeight + message.offsetHeight + 32;
     const scale = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - below) / 480)));
     canvas.style.width = 640 * scale + "px";
     canvas.style.height = 480 * scale + "px";
   }
   addEventListener("resize", fitScreen);
   fitScreen();
+
+  // The page's sound controls act on the output's gain only, never on the game, and are
+  // remembered from visit to visit. Keys typed into them are theirs alone; once the mouse has
+  // used one, the keys go back to the game, so that its arrows never move the slider.
+  const controls = document.getElementById("controls");
+  const muteButton = document.getElementById("mute");
+  const volumeInput = document.getElementById("volume");
+  function remembered(name) {
+    try {
+      return localStorage.getItem("tundo." + name);
+    } catch (error) {
+      return null;
+    }
+  }
+  function remember(name, value) {
+    try {
+      localStorage.setItem("tundo." + name, value);
+    } catch (error) {}
+  }
+  const keptVolume = remembered("volume");
+  if (keptVolume !== null && /^\d+$/.test(keptVolume) && Number(keptVolume) <= 100)
+    volumeInput.value = keptVolume;
+  let muted = remembered("muted") === "true";
+  function outputGain() {
+    return muted ? 0 : Module._page_volume_gain(Number(volumeInput.value));
+  }
+  function showSound() {
+    muteButton.textContent = muted ? "Unmute" : "Mute";
+    muteButton.setAttribute("aria-pressed", String(muted));
+    const audio = window.Module && Module.tundoAudio;
+    if (audio && audio.output) audio.output.gain.value = outputGain();
+  }
+  muteButton.addEventListener("click", (event) => {
+    muted = !muted;
+    remember("muted", String(muted));
+    showSound();
+    if (event.detail > 0) canvas.focus();
+  });
+  volumeInput.addEventListener("input", () => {
+    remember("volume", volumeInput.value);
+    showSound();
+  });
+  volumeInput.addEventListener("pointerup", () => canvas.focus());
+  for (const kind of ["keydown", "keyup", "keypress"])
+    addEventListener(kind, (event) => {
+      if (controls.contains(event.target)) event.stopPropagation();
+    }, true);
+  showSound();
 
   async function fetchBytes(path, needed) {
     const response = await fetch(path, { cache: "no-cache" });
@@ -125,6 +174,7 @@
   const ready = new Promise((resolve) => {
     window.Module = {
       canvas: canvas,
+      tundoGain: outputGain,
       print: (line) => console.log(line),
       printErr: (line) => {
         errors.push(line);

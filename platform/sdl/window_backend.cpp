@@ -29,8 +29,6 @@ namespace {
 // How long after a sound's end the audio still has its tail to render.
 constexpr std::int64_t sound_tail_ns = 30'000'000;
 constexpr int largest_opening_scale = 3;
-// The square wave's peak at the loudest volume, as a fraction of full scale.
-constexpr float loudest_level = 0.5f;
 
 std::int64_t wall_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -81,8 +79,7 @@ Colours palette_colours() {
 class WindowBackend : public Backend {
   public:
     explicit WindowBackend(WindowOptions options)
-        : options_(std::move(options)),
-          audio_(loudest_level * float(options_.volume) / float(loudest_volume)) {}
+        : options_(std::move(options)), audio_(volume_level(options_.volume)) {}
     ~WindowBackend() override { release(); }
 
     bool open();

@@ -20,6 +20,7 @@
 #include "platform/key_recorder.h"
 #include "platform/screen_state.h"
 #include "platform/sdl/key_events.h"
+#include "platform/volume.h"
 
 #include <cstdint>
 #include <functional>
@@ -28,7 +29,6 @@
 #include <vector>
 
 inline constexpr int largest_window_scale = 8;
-inline constexpr int loudest_volume = 100;
 
 // automatic: the accelerated renderer, unless it rasterises on the processor.
 enum class RendererChoice { automatic, software, accelerated };
@@ -48,7 +48,7 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;       // 1 to largest_window_scale; 0 for the largest that fits, up to 3
     bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
-    int volume = 50;     // 0 to loudest_volume; 0 opens no sound device
+    int volume = default_volume; // 0 to loudest_volume; 0 opens no sound device
     RendererChoice renderer = RendererChoice::automatic;
     TurnKeys turn_keys{}; // keys that turn the snake as the arrows do, while it is steered
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.

@@ -19,8 +19,6 @@
 
 namespace {
 
-// The square wave's peak: the window's at its default volume.
-constexpr float sound_level = 0.25f;
 // How often a hidden page looks whether it is shown again.
 constexpr int hidden_look_ms = 100;
 
@@ -76,7 +74,7 @@ class PageBackend : public Backend {
     void show_frame();
 
     std::deque<PageKey> keys_; // come since the last service
-    PageSound sound_{sound_level, emulated_ns()};
+    PageSound sound_{emulated_ns()};
     UnshownRows unshown_;
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
     std::int64_t origin_ns_ = 0;

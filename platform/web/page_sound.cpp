@@ -1,14 +1,22 @@
 #include "platform/web/page_sound.h"
 
+#include "platform/volume.h"
+
 #include <emscripten.h>
 
 namespace {
 
+// The samples pass through the output's gain, which the page's own sound controls set
+// (Module.tundoGain, web/tundo_page.js).
 // clang-format off
 EM_JS(void, page_audio_allow, (int rate), {
     if (!Module.tundoAudio) {
         try {
-            Module.tundoAudio = { context: new AudioContext({ sampleRate: rate }), next: 0 };
+            const context = new AudioContext({ sampleRate: rate });
+            const output = context.createGain();
+            output.gain.value = Module.tundoGain ? Module.tundoGain() : 1;
+            output.connect(context.destination);
+            Module.tundoAudio = { context: context, output: output, next: 0 };
         } catch (error) {
             console.error("tundo: no sound, the game plays on silent: " + error);
             Module.tundoAudio = { context: null, next: 0 };
@@ -28,7 +36,7 @@ EM_JS(void, page_audio_play, (const float* samples, int count, int rate, double 
     buffer.copyToChannel(HEAPF32.subarray(samples >> 2, (samples >> 2) + count), 0);
     const source = context.createBufferSource();
     source.buffer = buffer;
-    source.connect(context.destination);
+    source.connect(audio.output);
     const wanted = Math.max(context.currentTime + 0.05 + lead - count / rate, context.currentTime);
     if (Math.abs(audio.next - wanted) > 0.02) audio.next = wanted;
     source.start(audio.next);
@@ -45,7 +53,13 @@ EM_JS(void, page_audio_pause, (int paused), {
 
 } // namespace
 
-PageSound::PageSound(float level, std::int64_t emulated_ns) : sound_(level) {
+// The page's output gain for a volume: the samples are rendered at the default volume's level,
+// so that the page sounds at the level the window's volume gives.
+extern "C" EMSCRIPTEN_KEEPALIVE float page_volume_gain(int volume) {
+    return volume_level(volume) / volume_level(default_volume);
+}
+
+PageSound::PageSound(std::int64_t emulated_ns) : sound_(volume_level(default_volume)) {
     sound_.start_at(emulated_ns);
 }
 

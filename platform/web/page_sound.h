@@ -1,6 +1,8 @@
 // The sound queue heard through the browser's Web Audio: each service renders what sounded in
 // emulated time since the last (platform/sound_samples) and schedules it on the page's audio
-// context, end to end, some 50 ms after its time on the wall clock.
+// context, end to end, some 50 ms after its time on the wall clock. They are rendered at the
+// default volume's level; the page's mute button and volume setting act on the output's gain
+// (page_volume_gain), never on the game.
 #pragma once
 
 #include "platform/backend.h"
@@ -11,8 +13,7 @@
 
 class PageSound {
   public:
-    // The square wave's peak as a fraction of full scale.
-    PageSound(float level, std::int64_t emulated_ns);
+    explicit PageSound(std::int64_t emulated_ns);
 
     void queued(const SoundEntry& entry) { sound_.queued(entry); }
     // True while there is sound to render.

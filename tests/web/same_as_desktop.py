@@ -4,7 +4,8 @@ byte for byte the same frames, text grids, states and sound log, and a bad scrip
 status and message. The playable page (index.html) shows on its canvas the desktop's frames
 through the palette, and takes its keys; the game's files put beside the page are where a script
 starts, and where a game starts that then keeps them in the browser from visit to visit; a page
-whose program is missing says so. The page sounds when the game does, at the window's level.
+whose program is missing says so. The page sounds when the game does, at the window's level, and
+its mute button and volume setting set the output's gain as the window's --volume sets its level.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -116,7 +117,8 @@ def browser():
     options.binary_location = "/usr/bin/chromium"
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--user-data-dir=" + tempfile.mkdtemp(prefix="tundo-chromium-")]:
+                 "--disable-sync", "--window-size=1024,768",
+                 "--user-data-dir=" + tempfile.mkdtemp(prefix="tundo-chromium-")]:
         options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
@@ -248,6 +250,66 @@ def check_sound(tundo, driver, base_url):
     return not failures
 
 
+def gain(driver):
+    return driver.execute_script("return Module.tundoAudio.output.gain.value")
+
+
+def check_sound_controls(tundo, driver, base_url):
+    """The mute button and the volume setting set the output's gain at the window's level for
+    the volume (half of full scale at 100, the samples being rendered at 50's), are kept across a
+    reload, and keep the keys typed into them from the game, and the game's from them."""
+    desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    driver.get(base_url + "/index.html")
+    failures = play_through(driver, desktop, [("title", None)])
+    volume = driver.find_element("id", "volume")
+    mute = driver.find_element("id", "mute")
+    if volume.get_attribute("value") != "50":
+        failures.append("the volume starts at %s, not at 50" % volume.get_attribute("value"))
+    # A click on the page lets it sound.
+    driver.find_element("id", "screen").click()
+    expected = lambda v: (0.5 * v / 100) / SOUND_LEVEL
+    if abs(gain(driver) - 1) > 1e-6:
+        failures.append("the gain at volume 50 is %r, not 1" % gain(driver))
+    # The slider's own keys move it and reach no game: the title's C would open the card.
+    volume.send_keys(webdriver.Keys.ARROW_RIGHT + "c" + webdriver.Keys.ARROW_RIGHT)
+    if volume.get_attribute("value") != "52":
+        failures.append("the slider's keys set it to %s, not 52" % volume.get_attribute("value"))
+    if abs(gain(driver) - expected(52)) > 1e-6:
+        failures.append("the gain at volume 52 is %r, not %r" % (gain(driver), expected(52)))
+    driver.execute_script(
+        "const v = document.getElementById('volume'); v.value = '80';"
+        "v.dispatchEvent(new Event('input'));")
+    if abs(gain(driver) - expected(80)) > 1e-6:
+        failures.append("the gain at volume 80 is %r, not %r" % (gain(driver), expected(80)))
+    mute.send_keys("c")
+    mute.click()
+    if gain(driver) != 0:
+        failures.append("muted, the gain is %r" % gain(driver))
+    time.sleep(1)
+    title = seen_through_palette(desktop["title.fb"], json.loads(desktop["title.json"]))
+    if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) != title:
+        failures.append("a key typed into the page's controls reached the game")
+    # Once the mouse has used the button, the game's keys are the game's again.
+    webdriver.ActionChains(driver).send_keys(webdriver.Keys.ARROW_LEFT).perform()
+    if volume.get_attribute("value") != "80":
+        failures.append("the game's arrow moved the slider to %s" % volume.get_attribute("value"))
+    driver.refresh()
+    failures += ["after a reload: " + f for f in play_through(driver, desktop, [("title", None)])]
+    driver.find_element("id", "screen").click()
+    volume = driver.find_element("id", "volume")
+    if volume.get_attribute("value") != "80":
+        failures.append("after a reload the volume is %s, not 80" % volume.get_attribute("value"))
+    if gain(driver) != 0:
+        failures.append("after a reload the page is not muted")
+    driver.find_element("id", "mute").click()
+    if abs(gain(driver) - expected(80)) > 1e-6:
+        failures.append("unmuted after a reload, the gain is %r" % gain(driver))
+    print(("ok    " if not failures else "FAIL  ") + "sound controls", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -314,6 +376,7 @@ def main():
             results.append(check_playable_page(tundo, driver, base_url))
             results.append(check_files_kept(tundo, driver, fresh_url))
             results.append(check_sound(tundo, driver, base_url))
+            results.append(check_sound_controls(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
