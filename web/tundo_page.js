@@ -25,7 +25,8 @@
   // The largest whole-number scale of 640 x 480 that fits, so that every pixel stays sharp.
   function fitScreen() {
     const below = document.getElementById("keys").offsetHeight +
-      document.getElementById("controls").offsetHeight + message.offsetHeight + 32;
+      document.getElementById("controls").offsetHeight +
+      document.getElementById("files").offsetHeight + message.offsetHeight + 40;
     const scale = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - below) / 480)));
     canvas.style.width = 640 * scale + "px";
     canvas.style.height = 480 * scale + "px";
@@ -36,7 +37,7 @@
   // The page's sound controls act on the output's gain only, never on the game, and are
   // remembered from visit to visit. Keys typed into them are theirs alone; once the mouse has
   // used one, the keys go back to the game, so that its arrows never move the slider.
-  const controls = document.getElementById("controls");
+  const controls = [document.getElementById("controls"), document.getElementById("files")];
   const muteButton = document.getElementById("mute");
   const volumeInput = document.getElementById("volume");
   function remembered(name) {
@@ -77,9 +78,54 @@
   volumeInput.addEventListener("pointerup", () => canvas.focus());
   for (const kind of ["keydown", "keyup", "keypress"])
     addEventListener(kind, (event) => {
-      if (controls.contains(event.target)) event.stopPropagation();
+      if (controls.some((element) => element.contains(event.target))) event.stopPropagation();
     }, true);
   showSound();
+
+  // The game's files go out byte for byte as its folder holds them, and come back in as the
+  // game's own rewrites do: written beside, then renamed into place, which also keeps them in the
+  // browser. The game reads its files afresh each time it shows them, and a file it still has
+  // open keeps what it held, so a file put back takes effect at once; a game's change being
+  // made at that moment may still put its own file over it.
+  let started = false;
+  function exportFile(name) {
+    const path = dataFolder + "/" + name;
+    if (!started || !Module.FS.analyzePath(path).exists) {
+      message.textContent = "The game has no " + name + " yet.";
+      return;
+    }
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([Module.FS.readFile(path)]));
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 60000);
+  }
+  async function importFile(name, file) {
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const FS = Module.FS;
+    const temp = dataFolder + "/" + name + ".import";
+    FS.writeFile(temp, bytes);
+    FS.rename(temp, dataFolder + "/" + name);
+    message.textContent = file.name + " is now the game's " + name +
+      ": the game reads it the next time it shows it.";
+  }
+  for (const button of document.querySelectorAll("[data-export]"))
+    button.addEventListener("click", (event) => {
+      exportFile(button.dataset.export);
+      if (event.detail > 0) canvas.focus();
+    });
+  for (const input of document.querySelectorAll("[data-import]"))
+    input.addEventListener("change", () => {
+      const file = input.files[0];
+      if (!file) return;
+      if (!started)
+        message.textContent = "The game has not started yet: put the file back once it has.";
+      else
+        importFile(input.dataset.import, file).catch((error) =>
+          fail(file.name + " could not be put back: " + error));
+      input.value = "";
+      canvas.focus();
+    });
 
   async function fetchBytes(path, needed) {
     const response = await fetch(path, { cache: "no-cache" });
@@ -168,6 +214,7 @@
       FS.writeFile(runFolder + "/script", script);
       args = [runFolder + "/script", outFolder];
     }
+    started = true;
     Module.callMain(args);
   }
 

@@ -6,6 +6,8 @@ through the palette, and takes its keys; the game's files put beside the page ar
 starts, and where a game starts that then keeps them in the browser from visit to visit; a page
 whose program is missing says so. The page sounds when the game does, at the window's level, and
 its mute button and volume setting set the output's gain as the window's --volume sets its level.
+The game's files download as the game wrote them, and a damaged board given back is read at once
+as the desktop reads it.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -69,8 +71,9 @@ return btoa(text);
 """
 
 
-def desktop_run(tundo, script, files):
-    """The desktop's outputs of one script: {file name: bytes}, the exit status and stderr."""
+def desktop_run(tundo, script, files, left=None):
+    """The desktop's outputs of one script: {file name: bytes}, the exit status and stderr; the
+    files the game left in its folder go into `left`, if given."""
     with tempfile.TemporaryDirectory() as work:
         work = pathlib.Path(work)
         out = work / "out"
@@ -82,6 +85,8 @@ def desktop_run(tundo, script, files):
             [tundo, "--headless", "--script", "script", "--out", str(out), "--fb-only"],
             cwd=work, capture_output=True, timeout=RUN_SECONDS)
         outputs = {p.name: p.read_bytes() for p in out.iterdir()}
+        if left is not None:
+            left.update({p.name: p.read_bytes() for p in work.iterdir() if p.is_file()})
         return outputs, run.returncode, run.stderr.decode()
 
 
@@ -310,6 +315,75 @@ def check_sound_controls(tundo, driver, base_url):
     return not failures
 
 
+# What the page hands the browser to download, kept instead.
+HOLD_DOWNLOADS = """
+window.tundoDownloads = [];
+HTMLAnchorElement.prototype.click = function () {
+  tundoDownloads.push({ name: this.download, href: this.href });
+};
+"""
+FETCH_DOWNLOAD = """
+const done = arguments[arguments.length - 1];
+fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
+  const bytes = new Uint8Array(buffer);
+  let text = "";
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  done(btoa(text));
+});
+"""
+TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
+
+
+def damaged_board():
+    """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
+    text = ""
+    for place in range(1, 11):
+        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
+        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
+    return text.encode()
+
+
+def downloaded(driver, name):
+    driver.execute_script("tundoDownloads.length = 0")
+    driver.find_element("css selector", "[data-export='%s']" % name).click()
+    held = driver.execute_script("return tundoDownloads")
+    if len(held) != 1 or held[0]["name"] != name:
+        return None
+    return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+
+
+def check_files_exchanged(tundo, driver, base_url):
+    """The page gives the game's files byte for byte as the game wrote them, and takes them
+    back: a damaged board put back is read as the desktop reads it, shown at once and kept.
+    The server at base_url is one the browser has not visited."""
+    first, after_board = {}, {}
+    desktop_run(tundo, TITLE_SCRIPT, {}, first)
+    desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, {"tundott.dat": damaged_board()}, after_board)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HOLD_DOWNLOADS})
+    driver.get(base_url + "/index.html")
+    failures = play_through(driver, desktop, [("title", None)])
+    for name in ["tundott.dat", "tundo44.fil"]:
+        if downloaded(driver, name) != first[name]:
+            failures.append("%s downloaded is not the file the game wrote" % name)
+    with tempfile.TemporaryDirectory() as folder:
+        upload = pathlib.Path(folder) / "my board.dat"
+        upload.write_bytes(damaged_board())
+        driver.find_element("css selector", "[data-import='tundott.dat']").send_keys(str(upload))
+        webdriver.ActionChains(driver).pause(0.5).perform()
+        failures += play_through(driver, desktop, [("title", "d"), ("utilities", "b"),
+                                                   ("board", None)])
+    if downloaded(driver, "tundott.dat") != after_board["tundott.dat"]:
+        failures.append("the board downloaded is not the one the game left")
+    driver.refresh()
+    failures += ["after a reload: " + f for f in play_through(driver, desktop, [("title", None)])]
+    if downloaded(driver, "tundott.dat") != after_board["tundott.dat"]:
+        failures.append("after a reload, the board downloaded is not the one the game left")
+    print(("ok    " if not failures else "FAIL  ") + "files downloaded and put back", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -359,15 +433,15 @@ def main():
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
-        # A second server is a second origin, whose files the browser keeps apart.
-        ports = [free_port(), free_port()]
+        # Each further server is an origin of its own, whose files the browser keeps apart.
+        ports = [free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
              "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for port in ports]
         driver = None
         try:
-            base_url, fresh_url = ["http://127.0.0.1:%d" % port for port in ports]
+            base_url, fresh_url, exchange_url = ["http://127.0.0.1:%d" % port for port in ports]
             for port in ports:
                 wait_for_server(port)
             driver = browser()
@@ -377,6 +451,7 @@ def main():
             results.append(check_files_kept(tundo, driver, fresh_url))
             results.append(check_sound(tundo, driver, base_url))
             results.append(check_sound_controls(tundo, driver, base_url))
+            results.append(check_files_exchanged(tundo, driver, exchange_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
