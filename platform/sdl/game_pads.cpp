@@ -1,52 +1,42 @@
 #include "platform/sdl/game_pads.h"
 
-#include "platform/input.h"
 #include "platform/keyboard_feed.h"
+#include "platform/pad_keys.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
 
-// A stick counts as pushed only well past the middle and as let go only near the centre, so
-// that one push gives one arrow however long it is held and however it wavers meanwhile.
-constexpr int pushed_travel = SDL_JOYSTICK_AXIS_MAX * 6 / 10;
-constexpr int centre_travel = SDL_JOYSTICK_AXIS_MAX * 3 / 10;
-
-std::string button_key(Uint8 button) {
+std::optional<PadButton> pad_button(Uint8 button) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        return extended_key(scan_up);
+        return PadButton::up;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        return extended_key(scan_down);
+        return PadButton::down;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        return extended_key(scan_left);
+        return PadButton::left;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        return extended_key(scan_right);
+        return PadButton::right;
     case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::a;
     case SDL_CONTROLLER_BUTTON_START:
-        return "\r";
+        return PadButton::start;
     case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::b;
     case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::x;
     case SDL_CONTROLLER_BUTTON_Y:
-        return " ";
+        return PadButton::y;
     default:
-        return {};
+        return std::nullopt;
     }
 }
 
 bool is_left_stick(Uint8 axis) {
     return axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY;
-}
-
-// The arrow of the left stick pushed along an axis towards its low end (-1) or its high end (1).
-std::string stick_key(Uint8 axis, int towards) {
-    if (axis == SDL_CONTROLLER_AXIS_LEFTX)
-        return extended_key(towards < 0 ? scan_left : scan_right);
-    // The y axis grows downwards.
-    return extended_key(towards < 0 ? scan_up : scan_down);
 }
 
 SDL_JoystickID instance_id(SDL_GameController* pad) {
@@ -68,11 +58,12 @@ bool GamePads::handle(const SDL_Event& event, bool gives_keys) {
         close_pad(event.cdevice.which);
         return true;
     case SDL_CONTROLLERBUTTONDOWN:
-        if (std::string key = button_key(event.cbutton.button); gives_keys && !key.empty())
-            deliver_key(key);
+        if (const std::optional<PadButton> button = pad_button(event.cbutton.button);
+            gives_keys && button)
+            deliver_key(pad_button_key(*button));
         return true;
     case SDL_CONTROLLERAXISMOTION:
-        if (gives_keys) stick_moved(event.caxis);
+        if (gives_keys) axis_moved(event.caxis);
         return true;
     default:
         // SDL numbers its joystick and controller events from SDL_JOYAXISMOTION up to the touch
@@ -108,20 +99,15 @@ void GamePads::close_pad(SDL_JoystickID id) {
     std::erase_if(stick_axes_, [id](const StickAxis& stick) { return stick.pad == id; });
 }
 
-void GamePads::stick_moved(const SDL_ControllerAxisEvent& event) {
+void GamePads::axis_moved(const SDL_ControllerAxisEvent& event) {
     if (!is_left_stick(event.axis)) return;
     auto stick = std::ranges::find_if(stick_axes_, [&](const StickAxis& s) {
         return s.pad == event.which && s.axis == event.axis;
     });
     if (stick == stick_axes_.end())
-        stick = stick_axes_.insert(stick_axes_.end(), {event.which, event.axis, 0});
-    const int travel = std::abs(int{event.value});
-    const int towards = event.value < 0 ? -1 : 1;
-    if (travel >= pushed_travel) {
-        if (stick->pushed != towards) deliver_key(stick_key(event.axis, towards));
-        stick->pushed = towards;
-    } else if (travel < centre_travel || towards != stick->pushed) {
-        // Back near the centre, or past it on the way to the other end.
-        stick->pushed = 0;
-    }
+        stick = stick_axes_.insert(stick_axes_.end(), {event.which, event.axis, {}});
+    const PadAxis axis = event.axis == SDL_CONTROLLER_AXIS_LEFTX ? PadAxis::x : PadAxis::y;
+    if (std::string key = stick_moved(stick->push, axis, event.value, SDL_JOYSTICK_AXIS_MAX);
+        !key.empty())
+        deliver_key(key);
 }

@@ -1,7 +1,8 @@
-// Game controllers as a second way to play a level: the d-pad and the left stick give the
-// arrows, A and Start give Enter, B, X and Y the space bar. The menus' letters stay on the
-// keyboard.
+// Game controllers as a second way to play a level, giving the keys of platform/pad_keys. The
+// menus' letters stay on the keyboard.
 #pragma once
+
+#include "platform/pad_keys.h"
 
 #include <SDL.h>
 
@@ -24,17 +25,16 @@ class GamePads {
     void close();
 
   private:
-    // Which way an axis of a pad's left stick was last pushed: towards its low end (-1), its
-    // high end (1) or not since it came back near the centre (0).
+    // An axis of a pad's left stick.
     struct StickAxis {
         SDL_JoystickID pad;
         Uint8 axis;
-        int pushed;
+        StickPush push;
     };
 
     void open_pad(int device_index);
     void close_pad(SDL_JoystickID pad);
-    void stick_moved(const SDL_ControllerAxisEvent& event);
+    void axis_moved(const SDL_ControllerAxisEvent& event);
 
     std::vector<SDL_GameController*> pads_;
     std::vector<StickAxis> stick_axes_;

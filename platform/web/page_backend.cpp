@@ -7,6 +7,7 @@
 #include "platform/screen.h"
 #include "platform/unshown_rows.h"
 #include "platform/web/page_keys.h"
+#include "platform/web/page_pads.h"
 #include "platform/web/page_sound.h"
 
 #include <emscripten.h>
@@ -68,12 +69,14 @@ class PageBackend : public Backend {
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
     static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void*);
+    void look_at_pads();
     void take_keys();
     void stand_still_while_hidden();
     bool frame_pending();
     void show_frame();
 
     std::deque<PageKey> keys_; // come since the last service
+    PagePads pads_;
     PageSound sound_{emulated_ns()};
     UnshownRows unshown_;
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
@@ -117,6 +120,7 @@ void PageBackend::service() {
     keep_pace(
         wall, origin_ns_, next_frame_ns_, wall_ns, [this] { return frame_pending(); },
         [this] { show_frame(); }, sleep_ns);
+    look_at_pads();
     take_keys();
     service_at(emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns));
 }
@@ -133,6 +137,7 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
     std::int64_t resume = horizon;
     for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
         sleep_ns(std::min(left, frame_period_ns));
+        look_at_pads();
         if (!keys_.empty() || page_hidden()) {
             resume = std::clamp(wall_ns() - origin_ns_, now + 1, horizon);
             break;
@@ -140,6 +145,12 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
     }
     service_at(resume);
     return resume;
+}
+
+// The controllers are looked at each service, and each frame while the game waits, as the keys
+// are taken; what they gave joins the keys in the order it came.
+void PageBackend::look_at_pads() {
+    for (std::string& key : pads_.look()) keys_.push_back({PageKey::Kind::key, std::move(key)});
 }
 
 void PageBackend::take_keys() {

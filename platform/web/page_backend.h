@@ -1,6 +1,6 @@
 // The web page's backend: the frame buffer shown through the palette on the canvas #screen,
-// keys from the page's keyboard, the sound through Web Audio (platform/web/page_sound), emulated
-// time paced against the wall clock as the window's.
+// keys from the page's keyboard and game controllers (platform/web/page_pads), the sound through
+// Web Audio (platform/web/page_sound), emulated time paced against the wall clock as the window's.
 //
 // The game's waits block as they do on the desktop; built with Asyncify, a service hands
 // control back to the browser (emscripten_sleep) whenever emulated time runs ahead of the wall

@@ -7,7 +7,7 @@ starts, and where a game starts that then keeps them in the browser from visit t
 whose program is missing says so. The page sounds when the game does, at the window's level, and
 its mute button and volume setting set the output's gain as the window's --volume sets its level.
 The game's files download as the game wrote them, and a damaged board given back is read at once
-as the desktop reads it.
+as the desktop reads it. A game controller gives the window's keys, once a press.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -384,6 +384,59 @@ def check_files_exchanged(tundo, driver, base_url):
     return not failures
 
 
+# A standard game controller, nothing pressed, as the browser would give it.
+FAKE_PAD = """
+window.tundoPad = {
+  id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
+  axes: [0, 0, 0, 0],
+  buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+};
+Object.defineProperty(navigator, "getGamepads", { value: () => [window.tundoPad, null] });
+"""
+# What the controller does at each step, then the desktop's shot the canvas is to show after it;
+# letters are typed on the keyboard. Any key leaves the board, which the canvas then never shows
+# again until it is brought back; a button or a push of the stick held while the board is
+# brought again gives no further key.
+PAD_STEPS = [
+    ("", "title"), ("d", "utilities"), ("b", "board"),
+    ("tundoPad.buttons[0].pressed = true", "title"),
+    ("d", "utilities"), ("b", "board"), ("wait", "board"),
+    ("tundoPad.buttons[0].pressed = false; tundoPad.axes[1] = 0.9", "title"),
+    ("tundoPad.axes[1] = 0.7", "title"),
+    ("d", "utilities"), ("b", "board"), ("wait", "board"),
+    ("tundoPad.axes[1] = 0.1", "board"),
+    ("tundoPad.axes[0] = -1", "title"),
+    ("d", "utilities"), ("b", "board"),
+    ("tundoPad.axes[0] = 0; tundoPad.buttons[2].pressed = true", "title"),
+    ("d", "utilities"), ("b", "board"),
+    ("tundoPad.buttons[12].pressed = true", "title"),
+]
+
+
+def check_game_pad(tundo, driver, base_url):
+    """A game controller gives the window's keys: A, X and the d-pad's up each leave the board, as
+    the stick pushed down and left does; one press or push gives one key, however long held."""
+    desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, BOARD)
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
+    driver.get(base_url + "/index.html")
+    failures = []
+    for number, (act, shot) in enumerate(PAD_STEPS):
+        if act == "wait":
+            time.sleep(1)
+        elif len(act) == 1:
+            webdriver.ActionChains(driver).send_keys(act).perform()
+        elif act:
+            driver.execute_script(act)
+        expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
+        if not wait_for_canvas(driver, expected, 10):
+            failures.append("step %d (%s): the canvas does not show the %s" % (number, act, shot))
+            break
+    print(("ok    " if not failures else "FAIL  ") + "game controller", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -452,6 +505,7 @@ def main():
             results.append(check_sound(tundo, driver, base_url))
             results.append(check_sound_controls(tundo, driver, base_url))
             results.append(check_files_exchanged(tundo, driver, exchange_url))
+            results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:

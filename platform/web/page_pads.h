@@ -1,0 +1,25 @@
+// Game controllers through the browser's Gamepad API, giving the keys the window's do
+// (platform/pad_keys). The browser sends no events for a controller's buttons: each look reads
+// every controller's state and gives the keys of what went down since the last look. Only the
+// controllers the browser lays out in its standard mapping are read, as the window reads only
+// those SDL knows as game controllers.
+#pragma once
+
+#include "platform/pad_keys.h"
+
+#include <string>
+#include <vector>
+
+class PagePads {
+  public:
+    // The keys that the controllers give since the last look, in order.
+    std::vector<std::string> look();
+
+  private:
+    struct Pad {
+        long index;
+        std::vector<bool> down; // each button of platform/pad_keys, as last seen
+        StickPush x, y;
+    };
+    std::vector<Pad> pads_;
+};
