@@ -44,8 +44,15 @@ bool page_hidden() {
            visibility.hidden;
 }
 
+// Alt+Enter as in the window, and F11, which the browser would otherwise take for its own
+// whole screen, one that leaves the page around the canvas.
 bool switches_screen(const EmscriptenKeyboardEvent& event) {
-    return std::strcmp(event.key, "Enter") == 0 && event.altKey;
+    return (std::strcmp(event.key, "Enter") == 0 && event.altKey) ||
+           std::strcmp(event.key, "F11") == 0;
+}
+
+void show_on_whole_screen() {
+    emscripten_request_fullscreen("#screen", EM_TRUE);
 }
 
 // clang-format off
@@ -69,6 +76,7 @@ class PageBackend : public Backend {
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
     static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void*);
+    static EM_BOOL double_click(int, const EmscriptenMouseEvent*, void*);
     void look_at_pads();
     void take_keys();
     void stand_still_while_hidden();
@@ -87,11 +95,13 @@ class PageBackend : public Backend {
 PageBackend::PageBackend() : origin_ns_(wall_ns() - emulated_ns()) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse_down);
+    emscripten_set_dblclick_callback("#screen", this, false, double_click);
 }
 
 PageBackend::~PageBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_dblclick_callback("#screen", nullptr, false, nullptr);
 }
 
 EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void*) {
@@ -99,11 +109,16 @@ EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void*) {
     return EM_FALSE;
 }
 
+EM_BOOL PageBackend::double_click(int, const EmscriptenMouseEvent*, void*) {
+    show_on_whole_screen();
+    return EM_TRUE;
+}
+
 // The browser's own use of a key is prevented only for the keys the game takes.
 EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     PageSound::allow();
     if (switches_screen(*event)) {
-        if (!event->repeat) emscripten_request_fullscreen("#screen", EM_TRUE);
+        if (!event->repeat) show_on_whole_screen();
         return EM_TRUE;
     }
     PageKey key = page_key(*event);

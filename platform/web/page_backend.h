@@ -9,7 +9,8 @@
 //
 // While the page's tab is hidden the whole machine stands still, its sound too, and the wall
 // time that passed is kept out of the pacing. The browser lets the page sound only once a key or
-// a click has been pressed on it. Alt+Enter shows the canvas on the whole screen.
+// a click has been pressed on it. Alt+Enter, F11 or a double-click on the canvas shows it on the
+// whole screen.
 #pragma once
 
 #include "platform/backend.h"

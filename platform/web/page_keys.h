@@ -8,7 +8,7 @@
 
 struct PageKey {
     enum class Kind {
-        none,  // the game has no use for it: the browser keeps it (F5, F11, Ctrl+R …)
+        none,  // the game has no use for it: the browser keeps it (F5, F12, Ctrl+R …)
         key,   // a key for the queue
         press, // a press that gives no key: Shift, Ctrl or Alt alone, a key that types no ASCII
     };

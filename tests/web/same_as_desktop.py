@@ -7,7 +7,8 @@ starts, and where a game starts that then keeps them in the browser from visit t
 whose program is missing says so. The page sounds when the game does, at the window's level, and
 its mute button and volume setting set the output's gain as the window's --volume sets its level.
 The game's files download as the game wrote them, and a damaged board given back is read at once
-as the desktop reads it. A game controller gives the window's keys, once a press.
+as the desktop reads it. A game controller gives the window's keys, once a press. F11 and a
+double-click show the canvas on the whole screen, as Alt+Enter does.
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -437,6 +438,54 @@ def check_game_pad(tundo, driver, base_url):
     return not failures
 
 
+# Whether the browser was kept from its own use of F11.
+SEE_F11 = """
+window.tundoF11 = [];
+addEventListener("keydown", (event) => {
+  if (event.key === "F11") tundoF11.push(event.defaultPrevented);
+});
+"""
+FULL_SCREEN = "return document.fullscreenElement ? document.fullscreenElement.id : null"
+
+
+def wait_for_whole_screen(driver):
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and driver.execute_script(FULL_SCREEN) is None:
+        time.sleep(0.05)
+    return driver.execute_script(FULL_SCREEN)
+
+
+def check_whole_screen(tundo, driver, base_url):
+    """F11 and a double-click on the canvas show the canvas on the whole screen, as Alt+Enter
+    does, and the browser's own F11 does not act."""
+    desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SEE_F11})
+    driver.get(base_url + "/index.html")
+    failures = play_through(driver, desktop, [("title", None)])
+    for name, act in [
+            ("Alt+Enter", lambda: webdriver.ActionChains(driver).key_down(webdriver.Keys.ALT)
+             .send_keys(webdriver.Keys.ENTER).key_up(webdriver.Keys.ALT).perform()),
+            ("F11", lambda: webdriver.ActionChains(driver).send_keys(webdriver.Keys.F11).perform()),
+            ("a double-click", lambda: webdriver.ActionChains(driver).double_click(
+                driver.find_element("id", "screen")).perform())]:
+        act()
+        shown = wait_for_whole_screen(driver)
+        if shown != "screen":
+            failures.append("after %s the whole screen shows %r, not the canvas" % (name, shown))
+        driver.execute_script("return document.exitFullscreen()")
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and driver.execute_script(FULL_SCREEN) is not None:
+            time.sleep(0.05)
+    if driver.execute_script("return tundoF11") != [True]:
+        failures.append("the browser was not kept from F11: %r" % driver.execute_script(
+            "return tundoF11"))
+    failures += play_through(driver, desktop, [("title", None)])
+    print(("ok    " if not failures else "FAIL  ") + "whole screen", flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
 def check_missing_program(driver, base_url):
     driver.get(base_url + "/unbuilt/index.html")
     deadline = time.monotonic() + 10
@@ -506,6 +555,7 @@ def main():
             results.append(check_sound_controls(tundo, driver, base_url))
             results.append(check_files_exchanged(tundo, driver, exchange_url))
             results.append(check_game_pad(tundo, driver, fresh_url))
+            results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
         finally:
             if driver:
