@@ -395,9 +395,9 @@ window.tundoPad = {
 Object.defineProperty(navigator, "getGamepads", { value: () => [window.tundoPad, null] });
 """
 # What the controller does at each step, then the desktop's shot the canvas is to show after it;
-# letters are typed on the keyboard. Any key leaves the board, which the canvas then never shows
-# again until it is brought back; a button or a push of the stick held while the board is
-# brought again gives no further key.
+# letters are typed on the keyboard. Any key leaves the board, which then does not come back
+# until it is brought; a button or a push of the stick held while the board is brought again
+# gives no further key.
 PAD_STEPS = [
     ("", "title"), ("d", "utilities"), ("b", "board"),
     ("tundoPad.buttons[0].pressed = true", "title"),
@@ -414,10 +414,32 @@ PAD_STEPS = [
 ]
 
 
+# The board flashes: the canvas shows it when it shows any of the frames the desktop shows in
+# its first seconds.
+BOARD_FRAMES = 80
+PAD_SCRIPT = (b"wait 3\nshot title\nstate title\npress d\nwait 0.5\nshot utilities\n"
+              b"state utilities\npress b\n" +
+              b"".join(b"wait 0.05\nshot board%d\nstate board%d\n" % (i, i)
+                       for i in range(BOARD_FRAMES)))
+
+
+def wait_for_any(driver, expected, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) in expected:
+            return True
+        time.sleep(0.05)
+    return False
+
+
 def check_game_pad(tundo, driver, base_url):
     """A game controller gives the window's keys: A, X and the d-pad's up each leave the board, as
     the stick pushed down and left does; one press or push gives one key, however long held."""
-    desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, BOARD)
+    desktop, _, _ = desktop_run(tundo, PAD_SCRIPT, BOARD)
+    seen = lambda shot: seen_through_palette(desktop[shot + ".fb"],
+                                             json.loads(desktop[shot + ".json"]))
+    frames = {"title": {seen("title")}, "utilities": {seen("utilities")},
+              "board": {seen("board%d" % i) for i in range(BOARD_FRAMES)}}
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
     driver.get(base_url + "/index.html")
     failures = []
@@ -428,8 +450,7 @@ def check_game_pad(tundo, driver, base_url):
             webdriver.ActionChains(driver).send_keys(act).perform()
         elif act:
             driver.execute_script(act)
-        expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
-        if not wait_for_canvas(driver, expected, 10):
+        if not wait_for_any(driver, frames[shot], 10):
             failures.append("step %d (%s): the canvas does not show the %s" % (number, act, shot))
             break
     print(("ok    " if not failures else "FAIL  ") + "game controller", flush=True)
