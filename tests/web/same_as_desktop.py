@@ -218,13 +218,15 @@ def check_playable_page(tundo, driver, base_url):
 def check_files_kept(tundo, driver, base_url):
     """The board beside the page on a first visit is the one a later visit without it shows.
     The server at base_url is one the browser has not visited, so that it keeps no files yet."""
-    desktop, _, _ = desktop_run(tundo, BOARD_SCRIPT, BOARD)
+    desktop, boards = board_frames(tundo)
     driver.get(base_url + "/with-files/index.html")
     failures = ["first visit: " + f for f in play_through(driver, desktop, [("title", None)])]
     if not failures:
         driver.get(base_url + "/index.html")
         failures = ["second visit: " + f for f in play_through(
-            driver, desktop, [("title", "d"), ("utilities", "b"), ("board", None)])]
+            driver, desktop, [("title", "d"), ("utilities", "b")])]
+    if not failures and not wait_for_any(driver, boards, 10):
+        failures = ["second visit: the canvas never showed the desktop's board"]
     print(("ok    " if not failures else "FAIL  ") + "files kept in the browser", flush=True)
     for failure in failures:
         print("      " + failure)
@@ -371,8 +373,9 @@ def check_files_exchanged(tundo, driver, base_url):
         upload.write_bytes(damaged_board())
         driver.find_element("css selector", "[data-import='tundott.dat']").send_keys(str(upload))
         webdriver.ActionChains(driver).pause(0.5).perform()
-        failures += play_through(driver, desktop, [("title", "d"), ("utilities", "b"),
-                                                   ("board", None)])
+        failures += play_through(driver, desktop, [("title", "d"), ("utilities", "b")])
+        if not wait_for_any(driver, board_frames(tundo, {"tundott.dat": damaged_board()})[1], 10):
+            failures.append("the canvas never showed the desktop's damaged board")
     if downloaded(driver, "tundott.dat") != after_board["tundott.dat"]:
         failures.append("the board downloaded is not the one the game left")
     driver.refresh()
@@ -432,14 +435,21 @@ def wait_for_any(driver, expected, seconds):
     return False
 
 
+def board_frames(tundo, files=BOARD):
+    """The desktop's run of PAD_SCRIPT on `files`, and every frame its flashing board shows."""
+    desktop, _, _ = desktop_run(tundo, PAD_SCRIPT, files)
+    return desktop, {seen_through_palette(desktop["board%d.fb" % i],
+                                          json.loads(desktop["board%d.json" % i]))
+                     for i in range(BOARD_FRAMES)}
+
+
 def check_game_pad(tundo, driver, base_url):
     """A game controller gives the window's keys: A, X and the d-pad's up each leave the board, as
     the stick pushed down and left does; one press or push gives one key, however long held."""
-    desktop, _, _ = desktop_run(tundo, PAD_SCRIPT, BOARD)
+    desktop, boards = board_frames(tundo)
     seen = lambda shot: seen_through_palette(desktop[shot + ".fb"],
                                              json.loads(desktop[shot + ".json"]))
-    frames = {"title": {seen("title")}, "utilities": {seen("utilities")},
-              "board": {seen("board%d" % i) for i in range(BOARD_FRAMES)}}
+    frames = {"title": {seen("title")}, "utilities": {seen("utilities")}, "board": boards}
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
     driver.get(base_url + "/index.html")
     failures = []
