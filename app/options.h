@@ -1,21 +1,10 @@
 // The command line of the game and of the tests' programs that share its launcher.
 #pragma once
 
+#include "app/window_settings.h"
 #include "platform/sdl/window_backend.h"
 
-#include <optional>
 #include <string>
-
-// The window's settings that last: the command line gives some, the settings file others, and
-// what neither gives keeps its default.
-struct WindowSettings {
-    std::optional<bool> fullscreen;
-    std::optional<int> scale; // 1 to largest_window_scale
-    std::optional<bool> smooth;
-    std::optional<int> volume; // 0 to loudest_volume
-    std::optional<bool> mute;
-    std::optional<bool> pause_when_inactive;
-};
 
 struct LaunchOptions {
     bool headless = false;

@@ -2,6 +2,8 @@
 // the player may edit by hand. The command line overrides it.
 #pragma once
 
+#include "app/window_settings.h"
+
 #include <SDL.h>
 
 #include <array>
@@ -14,13 +16,7 @@
 enum Turn { turn_up, turn_down, turn_left, turn_right };
 
 // What the file sets; a member is empty when the file leaves it out.
-struct SettingsFile {
-    std::optional<bool> fullscreen;
-    std::optional<int> scale; // 1 to largest_window_scale
-    std::optional<bool> smooth;
-    std::optional<int> volume; // 0 to loudest_volume
-    std::optional<bool> mute;
-    std::optional<bool> pause_when_inactive;
+struct SettingsFile : WindowSettings {
     // A key that steers the snake as the arrow of each Turn does, never one the game or the
     // window reads for something else.
     std::array<std::optional<SDL_Keycode>, 4> turn_keys;

@@ -103,6 +103,7 @@ class WindowBackend : public Backend {
     bool handle_own_key(const SDL_KeyboardEvent& event);
     void stay_paused();
     void switch_screen();
+    void window_event(const SDL_WindowEvent& event);
     void resized(int width, int height);
     bool frame_pending();
     void show_frame();
@@ -251,12 +252,10 @@ void WindowBackend::handle(const SDL_Event& event) {
         if (!swallowing_text_ && !options_.replay) keys_.text_input(event.text.text);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            resized(event.window.data1, event.window.data2);
+        window_event(event.window);
         // Until the game shows the window it is hidden and has no focus, which is no pause.
         if (options_.pause_when_inactive && shown_ && leaves_window(event.window.event))
             paused_ = true;
-        window_changed_ = true;
         break;
     case SDL_RENDER_TARGETS_RESET:
         window_changed_ = true;
@@ -285,9 +284,7 @@ void WindowBackend::handle_paused(const SDL_Event& event) {
         paused_ = false;
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-            resized(event.window.data1, event.window.data2);
-        window_changed_ = true;
+        window_event(event.window);
         break;
     case SDL_RENDER_TARGETS_RESET:
         window_changed_ = true;
@@ -344,6 +341,12 @@ void WindowBackend::switch_screen() {
     SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
     window_changed_ = true;
     if (options_.remember) options_.remember("fullscreen", to_fullscreen ? "true" : "false");
+}
+
+// Paused or not, the window is drawn again, and a new size may be remembered.
+void WindowBackend::window_event(const SDL_WindowEvent& event) {
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized(event.data1, event.data2);
+    window_changed_ = true;
 }
 
 // The whole-number scale nearest the window's new size; the whole screen's size is not one.

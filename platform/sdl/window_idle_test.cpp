@@ -55,14 +55,8 @@ TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
     EXPECT_EQ(played[3].first, "d");
     EXPECT_LE(services, 5u) << services << " services in " << played[1].second / ms << " ms";
 
-    // The replay goes on past the last key, so that its end does not end the test.
-    write_file(recording, read_file(recording) + "wait 10\n");
-    machine_detail::now_ns = 0;
-    std::unique_ptr<Backend> headless =
-        open_headless_backend({recording, dir.path.string(), [] { return std::string(); }});
+    const std::unique_ptr<Backend> headless = replay_headless(recording, dir);
     ASSERT_NE(headless, nullptr);
-    attach_backend(headless.get());
-    service_at(0);
     EXPECT_EQ(take_four_keys(), played);
     attach_backend(nullptr);
 }

@@ -437,13 +437,8 @@ TEST(WindowPause, ARecordingAcrossAPauseReplaysHeadlessToTheSameFrame) {
     EXPECT_EQ(played[3].first, "d");
     EXPECT_GE(frames.paused_presents, 1);
 
-    write_file(recording, read_file(recording) + "wait 10\n");
-    machine_detail::now_ns = 0;
-    std::unique_ptr<Backend> headless =
-        open_headless_backend({recording, dir.path.string(), [] { return std::string(); }});
+    const std::unique_ptr<Backend> headless = replay_headless(recording, dir);
     ASSERT_NE(headless, nullptr);
-    attach_backend(headless.get());
-    service_at(0);
     EXPECT_EQ(keys_printed(), played);
     EXPECT_TRUE(frame_buffer() == shown) << "the same final frame";
     attach_backend(nullptr);

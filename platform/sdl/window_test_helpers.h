@@ -5,9 +5,11 @@
 
 #include "platform/backend.h"
 #include "platform/busy_wait.h"
+#include "platform/headless/headless_backend.h"
 #include "platform/input.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_backend.h"
+#include "tests/run_helpers.h"
 
 #include <SDL.h>
 
@@ -130,4 +132,19 @@ inline Seen take_four_keys() {
     const Seen more = take_keys(2, true);
     seen.insert(seen.end(), more.begin(), more.end());
     return seen;
+}
+
+// A recording made in the window, played headless from the start of the day, attached; it goes
+// on past its last key, so that its end does not end the test.
+inline std::unique_ptr<Backend> replay_headless(const std::string& recording,
+                                                const TempDir& outputs) {
+    write_file(recording, read_file(recording) + "wait 10\n");
+    machine_detail::now_ns = 0;
+    std::unique_ptr<Backend> headless =
+        open_headless_backend({recording, outputs.path.string(), [] { return std::string(); }});
+    if (headless) {
+        attach_backend(headless.get());
+        service_at(0);
+    }
+    return headless;
 }

@@ -173,6 +173,11 @@ def check(name, page, script, tundo, driver, base_url, files):
                 failures.append("%s.json: states and state_texts disagree" % state)
     if not desktop and status == 0:
         failures.append("the desktop run wrote nothing")
+    return report(name, failures)
+
+
+def report(name, failures):
+    """Prints the check's line and its failures under it; true when it passed."""
     print(("ok    " if not failures else "FAIL  ") + name, flush=True)
     for failure in failures:
         print("      " + failure)
@@ -209,10 +214,7 @@ def check_playable_page(tundo, driver, base_url):
     desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
     driver.get(base_url + "/index.html")
     failures = play_through(driver, desktop, [("title", "c"), ("card", None)])
-    print(("ok    " if not failures else "FAIL  ") + "playable page", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("playable page", failures)
 
 
 def check_files_kept(tundo, driver, base_url):
@@ -227,10 +229,7 @@ def check_files_kept(tundo, driver, base_url):
             driver, desktop, [("title", "d"), ("utilities", "b")])]
     if not failures and not wait_for_any(driver, boards, 10):
         failures = ["second visit: the canvas never showed the desktop's board"]
-    print(("ok    " if not failures else "FAIL  ") + "files kept in the browser", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("files kept in the browser", failures)
 
 
 def check_sound(tundo, driver, base_url):
@@ -252,10 +251,7 @@ def check_sound(tundo, driver, base_url):
     # A band-limited square wave overshoots its level by some 9 % of its jump, twice the level.
     elif not SOUND_LEVEL <= final["peak"] <= SOUND_LEVEL * 1.2:
         failures.append("the sound peaks at %.3f, not at %.2f" % (final["peak"], SOUND_LEVEL))
-    print(("ok    " if not failures else "FAIL  ") + "page sound", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("page sound", failures)
 
 
 def gain(driver):
@@ -312,10 +308,7 @@ def check_sound_controls(tundo, driver, base_url):
     driver.find_element("id", "mute").click()
     if abs(gain(driver) - expected(80)) > 1e-6:
         failures.append("unmuted after a reload, the gain is %r" % gain(driver))
-    print(("ok    " if not failures else "FAIL  ") + "sound controls", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("sound controls", failures)
 
 
 # What the page hands the browser to download, kept instead.
@@ -382,10 +375,7 @@ def check_files_exchanged(tundo, driver, base_url):
     failures += ["after a reload: " + f for f in play_through(driver, desktop, [("title", None)])]
     if downloaded(driver, "tundott.dat") != after_board["tundott.dat"]:
         failures.append("after a reload, the board downloaded is not the one the game left")
-    print(("ok    " if not failures else "FAIL  ") + "files downloaded and put back", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("files downloaded and put back", failures)
 
 
 # A standard game controller, nothing pressed, as the browser would give it.
@@ -463,10 +453,7 @@ def check_game_pad(tundo, driver, base_url):
         if not wait_for_any(driver, frames[shot], 10):
             failures.append("step %d (%s): the canvas does not show the %s" % (number, act, shot))
             break
-    print(("ok    " if not failures else "FAIL  ") + "game controller", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("game controller", failures)
 
 
 # Whether the browser was kept from its own use of F11.
@@ -511,10 +498,7 @@ def check_whole_screen(tundo, driver, base_url):
         failures.append("the browser was not kept from F11: %r" % driver.execute_script(
             "return tundoF11"))
     failures += play_through(driver, desktop, [("title", None)])
-    print(("ok    " if not failures else "FAIL  ") + "whole screen", flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
+    return report("whole screen", failures)
 
 
 def check_missing_program(driver, base_url):
@@ -525,10 +509,7 @@ def check_missing_program(driver, base_url):
         text = driver.execute_script("return document.getElementById('message').textContent")
         time.sleep(0.05)
     passed = "cannot load tundo.wasm" in text.lower() or "cannot load tundo.js" in text.lower()
-    print(("ok    " if passed else "FAIL  ") + "page without its program", flush=True)
-    if not passed:
-        print("      the page said %r" % text)
-    return passed
+    return report("page without its program", [] if passed else ["the page said %r" % text])
 
 
 def bot_game(bot, tundo):
