@@ -22,16 +22,26 @@
       window.tundoResult = { exit: 1, error: text };
   }
 
-  // The largest whole-number scale of 640 x 480 that fits, so that every pixel stays sharp.
+  // The largest whole-number scale of 640 x 480 that fits the page under what is below it, or the
+  // whole screen, so that every pixel stays sharp.
+  const stage = document.getElementById("stage");
   function fitScreen() {
-    const below = document.getElementById("keys").offsetHeight +
-      document.getElementById("controls").offsetHeight +
-      document.getElementById("files").offsetHeight + message.offsetHeight + 40;
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth / 640, (innerHeight - below) / 480)));
+    let width = innerWidth;
+    let height = innerHeight;
+    if (document.fullscreenElement === stage) {
+      width = stage.clientWidth;
+      height = stage.clientHeight;
+    } else {
+      height -= document.getElementById("keys").offsetHeight +
+        document.getElementById("controls").offsetHeight +
+        document.getElementById("files").offsetHeight + message.offsetHeight + 48;
+    }
+    const scale = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
     canvas.style.width = 640 * scale + "px";
     canvas.style.height = 480 * scale + "px";
   }
   addEventListener("resize", fitScreen);
+  document.addEventListener("fullscreenchange", fitScreen);
   fitScreen();
 
   // The page's sound controls act on the output's gain only, never on the game, and are

@@ -51,11 +51,15 @@ bool switches_screen(const EmscriptenKeyboardEvent& event) {
            std::strcmp(event.key, "F11") == 0;
 }
 
-void show_on_whole_screen() {
-    emscripten_request_fullscreen("#screen", EM_TRUE);
-}
-
 // clang-format off
+// The canvas's stage, not the canvas, fills the screen, so that the page still scales the picture
+// by a whole number there; the same key or double-click brings the page back, as Escape does.
+EM_JS(void, switch_whole_screen, (), {
+    const stage = document.getElementById("stage");
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+});
+
 EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
     const canvas = Module.canvas;
     const context = canvas.tundoContext || (canvas.tundoContext = canvas.getContext("2d"));
@@ -110,7 +114,7 @@ EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void*) {
 }
 
 EM_BOOL PageBackend::double_click(int, const EmscriptenMouseEvent*, void*) {
-    show_on_whole_screen();
+    switch_whole_screen();
     return EM_TRUE;
 }
 
@@ -118,7 +122,7 @@ EM_BOOL PageBackend::double_click(int, const EmscriptenMouseEvent*, void*) {
 EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     PageSound::allow();
     if (switches_screen(*event)) {
-        if (!event->repeat) show_on_whole_screen();
+        if (!event->repeat) switch_whole_screen();
         return EM_TRUE;
     }
     PageKey key = page_key(*event);

@@ -18,23 +18,23 @@ among its levels) is played again by the page from its script, every output comp
 
 import base64
 import json
-import os
 import pathlib
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
 from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+
+from page_harness import (CANVAS_PIXELS, RUN_SECONDS, browser, desktop_run, differences,
+                          free_port, page_outputs, page_run, play_through, report,
+                          seen_through_palette, wait_for_any, wait_for_server)
 
 HERE = pathlib.Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # A script the runner refuses, as a script error must come out of the page too.
 BAD_SCRIPT = "wait 1\npress Up\nwalk 3\n"
-RUN_SECONDS = 60
 # The title, and the practice level's card that the C key brings, as the desktop shows them.
 PLAY_SCRIPT = b"wait 3\nshot title\nstate title\npress c\nwait 1\nshot card\nstate card\n"
 # A scoreboard of one place, and the keys that show it.
@@ -63,100 +63,6 @@ AudioBufferSourceNode.prototype.start = function (...args) {
   return start.apply(this, args);
 };
 """
-CANVAS_PIXELS = """
-const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
-let text = "";
-for (let at = 0; at < data.length; at += 0x8000)
-  text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
-return btoa(text);
-"""
-
-
-def desktop_run(tundo, script, files, left=None):
-    """The desktop's outputs of one script: {file name: bytes}, the exit status and stderr; the
-    files the game left in its folder go into `left`, if given."""
-    with tempfile.TemporaryDirectory() as work:
-        work = pathlib.Path(work)
-        out = work / "out"
-        out.mkdir()
-        for name, data in files.items():
-            (work / name).write_bytes(data)
-        (work / "script").write_bytes(script)
-        run = subprocess.run(
-            [tundo, "--headless", "--script", "script", "--out", str(out), "--fb-only"],
-            cwd=work, capture_output=True, timeout=RUN_SECONDS)
-        outputs = {p.name: p.read_bytes() for p in out.iterdir()}
-        if left is not None:
-            left.update({p.name: p.read_bytes() for p in work.iterdir() if p.is_file()})
-        return outputs, run.returncode, run.stderr.decode()
-
-
-def page_outputs(result):
-    """The page's result as the files a desktop run writes."""
-    outputs = {"sound.log": result["sound_log"].encode()}
-    for name, data in result["frames"].items():
-        outputs[name + ".fb"] = base64.b64decode(data)
-    for name, text in result["texts"].items():
-        outputs[name + ".txt"] = text.encode()
-    for name, text in result["state_texts"].items():
-        outputs[name + ".json"] = text.encode()
-    return outputs
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def wait_for_server(port):
-    for _ in range(100):
-        try:
-            socket.create_connection(("127.0.0.1", port), timeout=1).close()
-            return
-        except OSError:
-            time.sleep(0.05)
-
-
-def browser():
-    options = webdriver.ChromeOptions()
-    options.binary_location = "/usr/bin/chromium"
-    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                 "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=1024,768",
-                 "--user-data-dir=" + tempfile.mkdtemp(prefix="tundo-chromium-")]:
-        options.add_argument(flag)
-    if os.geteuid() == 0:
-        options.add_argument("--no-sandbox")
-    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
-
-
-def page_run(driver, url):
-    driver.get(url)
-    deadline = time.monotonic() + RUN_SECONDS
-    while time.monotonic() < deadline:
-        result = driver.execute_script("return window.tundoResult || null")
-        if result:
-            return result
-        time.sleep(0.05)
-    raise AssertionError("the page gave no result within %d s" % RUN_SECONDS)
-
-
-def differences(desktop, page):
-    found = []
-    for name in sorted(set(desktop) | set(page)):
-        if name not in page:
-            found.append("%s: written on the desktop only" % name)
-        elif name not in desktop:
-            found.append("%s: written in the page only" % name)
-        elif desktop[name] != page[name]:
-            at = next(i for i, (a, b) in enumerate(zip(desktop[name] + b"\0", page[name] + b"\0"))
-                      if a != b)
-            found.append("%s: differs from byte %d (%d bytes on the desktop, %d in the page)"
-                         % (name, at, len(desktop[name]), len(page[name])))
-    return found
-
-
 def check(name, page, script, tundo, driver, base_url, files):
     """Runs the script served beside the page at `page` (a path with its ?script=NAME)."""
     desktop, status, stderr = desktop_run(tundo, script, files)
@@ -174,40 +80,6 @@ def check(name, page, script, tundo, driver, base_url, files):
     if not desktop and status == 0:
         failures.append("the desktop run wrote nothing")
     return report(name, failures)
-
-
-def report(name, failures):
-    """Prints the check's line and its failures under it; true when it passed."""
-    print(("ok    " if not failures else "FAIL  ") + name, flush=True)
-    for failure in failures:
-        print("      " + failure)
-    return not failures
-
-
-def seen_through_palette(frame, state):
-    """A frame of colour numbers as the canvas's RGBA bytes, through the state's palette."""
-    colours = [bytes([(c * 255 + 31) // 63 for c in rgb] + [255]) for rgb in state["palette"]]
-    return b"".join(colours[n] for n in frame)
-
-
-def wait_for_canvas(driver, expected, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) == expected:
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def play_through(driver, desktop, steps):
-    """Waits for each of the desktop's shots on the canvas in turn, pressing the key after it."""
-    for shot, key in steps:
-        expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
-        if not wait_for_canvas(driver, expected, 10):
-            return ["the canvas never showed the desktop's %s" % shot]
-        if key:
-            webdriver.ActionChains(driver).send_keys(key).perform()
-    return []
 
 
 def check_playable_page(tundo, driver, base_url):
@@ -416,15 +288,6 @@ PAD_SCRIPT = (b"wait 3\nshot title\nstate title\npress d\nwait 0.5\nshot utiliti
                        for i in range(BOARD_FRAMES)))
 
 
-def wait_for_any(driver, expected, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) in expected:
-            return True
-        time.sleep(0.05)
-    return False
-
-
 def board_frames(tundo, files=BOARD):
     """The desktop's run of PAD_SCRIPT on `files`, and every frame its flashing board shows."""
     desktop, _, _ = desktop_run(tundo, PAD_SCRIPT, files)
@@ -466,16 +329,18 @@ addEventListener("keydown", (event) => {
 FULL_SCREEN = "return document.fullscreenElement ? document.fullscreenElement.id : null"
 
 
-def wait_for_whole_screen(driver):
+def wait_for_whole_screen(driver, shown):
+    """What fills the screen once it is `shown` (an id), or no longer anything (None)."""
     deadline = time.monotonic() + 5
-    while time.monotonic() < deadline and driver.execute_script(FULL_SCREEN) is None:
+    while time.monotonic() < deadline and driver.execute_script(FULL_SCREEN) != shown:
         time.sleep(0.05)
     return driver.execute_script(FULL_SCREEN)
 
 
 def check_whole_screen(tundo, driver, base_url):
-    """F11 and a double-click on the canvas show the canvas on the whole screen, as Alt+Enter
-    does, and the browser's own F11 does not act."""
+    """F11 and a double-click on the canvas show the canvas's stage on the whole screen, as
+    Alt+Enter does, with the picture at a whole-number scale there too, and the same again
+    brings the page back; the browser's own F11 does not act."""
     desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": SEE_F11})
     driver.get(base_url + "/index.html")
@@ -487,14 +352,17 @@ def check_whole_screen(tundo, driver, base_url):
             ("a double-click", lambda: webdriver.ActionChains(driver).double_click(
                 driver.find_element("id", "screen")).perform())]:
         act()
-        shown = wait_for_whole_screen(driver)
-        if shown != "screen":
-            failures.append("after %s the whole screen shows %r, not the canvas" % (name, shown))
-        driver.execute_script("return document.exitFullscreen()")
-        deadline = time.monotonic() + 5
-        while time.monotonic() < deadline and driver.execute_script(FULL_SCREEN) is not None:
-            time.sleep(0.05)
-    if driver.execute_script("return tundoF11") != [True]:
+        shown = wait_for_whole_screen(driver, "stage")
+        if shown != "stage":
+            failures.append("after %s the whole screen shows %r, not the stage" % (name, shown))
+        width = driver.execute_script("return document.getElementById('screen').style.width")
+        if not width.endswith("px") or int(width[:-2]) % 640 != 0:
+            failures.append("on the whole screen the canvas is %s wide" % width)
+        act()
+        shown = wait_for_whole_screen(driver, None)
+        if shown is not None:
+            failures.append("after %s again the whole screen still shows %r" % (name, shown))
+    if driver.execute_script("return tundoF11") != [True, True]:
         failures.append("the browser was not kept from F11: %r" % driver.execute_script(
             "return tundoF11"))
     failures += play_through(driver, desktop, [("title", None)])

@@ -1,0 +1,155 @@
+"""What the web page's browser tests share: the desktop's headless run of a script, the page's
+run of one in headless Chromium, and the canvas compared with the desktop's frames."""
+
+import base64
+import json
+import os
+import pathlib
+import socket
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+
+RUN_SECONDS = 60
+
+
+CANVAS_PIXELS = """
+const data = document.getElementById("screen").getContext("2d").getImageData(0, 0, 640, 480).data;
+let text = "";
+for (let at = 0; at < data.length; at += 0x8000)
+  text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+return btoa(text);
+"""
+
+
+def desktop_run(tundo, script, files, left=None):
+    """The desktop's outputs of one script: {file name: bytes}, the exit status and stderr; the
+    files the game left in its folder go into `left`, if given."""
+    with tempfile.TemporaryDirectory() as work:
+        work = pathlib.Path(work)
+        out = work / "out"
+        out.mkdir()
+        for name, data in files.items():
+            (work / name).write_bytes(data)
+        (work / "script").write_bytes(script)
+        run = subprocess.run(
+            [tundo, "--headless", "--script", "script", "--out", str(out), "--fb-only"],
+            cwd=work, capture_output=True, timeout=RUN_SECONDS)
+        outputs = {p.name: p.read_bytes() for p in out.iterdir()}
+        if left is not None:
+            left.update({p.name: p.read_bytes() for p in work.iterdir() if p.is_file()})
+        return outputs, run.returncode, run.stderr.decode()
+
+
+def page_outputs(result):
+    """The page's result as the files a desktop run writes."""
+    outputs = {"sound.log": result["sound_log"].encode()}
+    for name, data in result["frames"].items():
+        outputs[name + ".fb"] = base64.b64decode(data)
+    for name, text in result["texts"].items():
+        outputs[name + ".txt"] = text.encode()
+    for name, text in result["state_texts"].items():
+        outputs[name + ".json"] = text.encode()
+    return outputs
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for_server(port):
+    for _ in range(100):
+        try:
+            socket.create_connection(("127.0.0.1", port), timeout=1).close()
+            return
+        except OSError:
+            time.sleep(0.05)
+
+
+def browser(profile=None):
+    """Headless Chromium, with a profile of its own in a new folder, or in `profile`."""
+    options = webdriver.ChromeOptions()
+    options.binary_location = "/usr/bin/chromium"
+    for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--window-size=1024,768",
+                 "--user-data-dir=" + (profile or tempfile.mkdtemp(prefix="tundo-chromium-"))]:
+        options.add_argument(flag)
+    if os.geteuid() == 0:
+        options.add_argument("--no-sandbox")
+    return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
+
+
+def page_run(driver, url):
+    driver.get(url)
+    deadline = time.monotonic() + RUN_SECONDS
+    while time.monotonic() < deadline:
+        result = driver.execute_script("return window.tundoResult || null")
+        if result:
+            return result
+        time.sleep(0.05)
+    raise AssertionError("the page gave no result within %d s" % RUN_SECONDS)
+
+
+def differences(desktop, page):
+    found = []
+    for name in sorted(set(desktop) | set(page)):
+        if name not in page:
+            found.append("%s: written on the desktop only" % name)
+        elif name not in desktop:
+            found.append("%s: written in the page only" % name)
+        elif desktop[name] != page[name]:
+            at = next(i for i, (a, b) in enumerate(zip(desktop[name] + b"\0", page[name] + b"\0"))
+                      if a != b)
+            found.append("%s: differs from byte %d (%d bytes on the desktop, %d in the page)"
+                         % (name, at, len(desktop[name]), len(page[name])))
+    return found
+
+
+def report(name, failures):
+    """Prints the check's line and its failures under it; true when it passed."""
+    print(("ok    " if not failures else "FAIL  ") + name, flush=True)
+    for failure in failures:
+        print("      " + failure)
+    return not failures
+
+
+def seen_through_palette(frame, state):
+    """A frame of colour numbers as the canvas's RGBA bytes, through the state's palette."""
+    colours = [bytes([(c * 255 + 31) // 63 for c in rgb] + [255]) for rgb in state["palette"]]
+    return b"".join(colours[n] for n in frame)
+
+
+def wait_for_canvas(driver, expected, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) == expected:
+            return True
+        time.sleep(0.1)
+    return False
+
+
+def play_through(driver, desktop, steps):
+    """Waits for each of the desktop's shots on the canvas in turn, pressing the key after it."""
+    for shot, key in steps:
+        expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
+        if not wait_for_canvas(driver, expected, 10):
+            return ["the canvas never showed the desktop's %s" % shot]
+        if key:
+            webdriver.ActionChains(driver).send_keys(key).perform()
+    return []
+
+
+def wait_for_any(driver, expected, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) in expected:
+            return True
+        time.sleep(0.05)
+    return False
