@@ -1,28 +1,47 @@
 // The web page's entry point. The page starts it in the folder it has laid the game's files in.
-// Given nothing it plays the game on the page; given a script and an output folder
-// (index.html?script=NAME) it runs the script as `--headless --script FILE --out DIR --fb-only`
-// does on the desktop.
+// Given nothing it plays the game on the page; given --script FILE DIR (index.html?script=NAME)
+// it runs the script as `--headless --script FILE --out DIR --fb-only` does on the desktop; given
+// --replay FILE DIR (index.html?replay=NAME) it plays the recorded game FILE on the page as
+// `--replay FILE --out DIR --fb-only` does in the window.
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
 #include "flow/main_loop.h"
 #include "game/state_json.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/headless/script_player.h"
 #include "platform/machine.h"
 #include "platform/web/page_backend.h"
 
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A replay starts at the time of day its recording did.
+std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
+    std::unique_ptr<ScriptSource> script = open_script(recording);
+    if (!script) return nullptr;
+    set_start_time_of_day(script->start_time_of_day());
+    return open_page_backend(std::make_unique<ScriptPlayer>(
+        std::move(script), ScriptOutputs{out, state_json_members, nullptr}));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     std::unique_ptr<Backend> backend;
-    if (argc == 3) {
-        backend = open_headless_backend({argv[1], argv[2], state_json_members, nullptr});
-        if (!backend) return 2;
+    if (argc == 4 && std::strcmp(argv[1], "--script") == 0) {
+        backend = open_headless_backend({argv[2], argv[3], state_json_members, nullptr});
+    } else if (argc == 4 && std::strcmp(argv[1], "--replay") == 0) {
+        backend = open_replay(argv[2], argv[3]);
     } else if (argc == 1) {
         set_start_time_of_day(host_time_of_day_ns());
-        backend = open_page_backend();
+        backend = open_page_backend(nullptr);
     } else {
-        std::fprintf(stderr, "tundo: the page gives a script and an output folder, or nothing\n");
+        std::fprintf(stderr, "tundo: the page gives --script or --replay, a file and an output "
+                             "folder, or nothing\n");
         return 2;
     }
+    if (!backend) return 2;
     run_on_backend(std::move(backend), run_program);
 }

@@ -22,6 +22,9 @@ add_custom_command(
   COMMAND "${font_tool}" "${font_psf}" "${font_cpp}"
   DEPENDS "${font_tool}" "${TUNDO_CONSOLE_FONT}"
   VERBATIM)
+# One target makes the table, since both the program and the icon tool are built from it and
+# each would otherwise make it at once in a parallel build.
+add_custom_target(tundo_font_table DEPENDS "${font_cpp}")
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(TUNDO_WERROR)
@@ -37,6 +40,7 @@ list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|screenshot)\\.cpp$")
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
+add_dependencies(tundo tundo_font_table)
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
 # which is all of the game, since every operation may call the backend: the program is some 75 %
@@ -52,6 +56,32 @@ target_link_options(tundo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
   -lidbfs.js)
+
+# The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
+# shared platform and libpng; the page itself has no PNG writer.
+file(GLOB icon_tool_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/*.cpp")
+foreach(source tools/make_icon.cpp platform/headless/script.cpp field/red_palette.cpp)
+  list(APPEND icon_tool_sources "${CMAKE_SOURCE_DIR}/${source}")
+endforeach()
+set(icon_tool "${CMAKE_BINARY_DIR}/generated/make_icon")
+add_custom_command(
+  OUTPUT "${icon_tool}"
+  COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 "-I${CMAKE_SOURCE_DIR}" -o "${icon_tool}"
+    ${icon_tool_sources} "${font_cpp}" -lpng
+  DEPENDS ${icon_tool_sources} "${font_cpp}"
+  VERBATIM)
+set(icon_sizes 16 32 48 64 128 256)
+set(icon_files)
+foreach(size IN LISTS icon_sizes)
+  list(APPEND icon_files "${CMAKE_BINARY_DIR}/icons/${size}x${size}/tundo.png")
+endforeach()
+add_custom_command(
+  OUTPUT ${icon_files}
+  COMMAND "${icon_tool}" "${CMAKE_BINARY_DIR}/icons" ${icon_sizes}
+  DEPENDS "${icon_tool}"
+  VERBATIM)
+add_custom_target(tundo_page_icons ALL DEPENDS ${icon_files})
+add_dependencies(tundo_page_icons tundo_font_table)
 
 # The page beside the program.
 foreach(page_file index.html tundo_page.js)

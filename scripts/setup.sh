@@ -17,9 +17,9 @@ tundo_fuzz_packages=(clang libclang-rt-14-dev)
 # What scripts/check_deb.sh needs on top to make the Debian package and check it.
 tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
 
-# What the web page's build needs (./web.sh): Debian's Emscripten, and acorn for emcc's
-# JavaScript optimizer.
-tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn)
+# What the web page's build needs (./web.sh): Debian's Emscripten, acorn for emcc's JavaScript
+# optimizer, and libpng for the host's tool that draws the page's icon.
+tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn libpng-dev)
 
 # What the web page's browser tests need on top (scripts/web_tests.sh).
 tundo_web_test_packages=(chromium chromium-driver python3-selenium)

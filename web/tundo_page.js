@@ -1,13 +1,22 @@
 // Starts TUNDO in the page. index.html plays the game, its files kept in the browser's
 // IndexedDB; index.html?script=NAME runs the script NAME, served beside the page, as
-// `tundo --headless --script NAME --out DIR --fb-only` does, in a fresh folder in memory, and
-// leaves what the run wrote in window.tundoResult.
+// `tundo --headless --script NAME --out DIR --fb-only` does, in a fresh folder in memory;
+// index.html?replay=NAME plays the recorded game NAME, served beside the page, at its pace, as
+// `tundo --replay NAME --out DIR --fb-only` does, in a copy of the game's files, and
+// index.html?replay= the recording chosen on the page. A script or a replay leaves what its run
+// wrote in window.tundoResult once it is over.
 "use strict";
 
 (function () {
   const message = document.getElementById("message");
+  const note = document.getElementById("note");
   const canvas = document.getElementById("screen");
-  const scriptName = new URLSearchParams(location.search).get("script");
+  const query = new URLSearchParams(location.search);
+  const scriptName = query.get("script");
+  const replayName = scriptName === null ? query.get("replay") : null;
+  const run = scriptName !== null ? "script" : replayName !== null ? "replay" : "play";
+  // The chosen recording waits for its replay here, in this tab only.
+  const chosenReplay = "tundo.replay";
   // The game's files start as those put beside the page, if any; the game runs in this folder.
   const dataFolder = "/tundo";
   const dataFiles = ["tundott.dat", "tundo44.fil"];
@@ -18,8 +27,7 @@
   function fail(text) {
     message.textContent = text;
     fitScreen();
-    if (scriptName !== null && !window.tundoResult)
-      window.tundoResult = { exit: 1, error: text };
+    if (run !== "play" && !window.tundoResult) window.tundoResult = { exit: 1, error: text };
   }
 
   // The largest whole-number scale of 640 x 480 that fits the page under what is below it, or the
@@ -34,7 +42,8 @@
     } else {
       height -= document.getElementById("keys").offsetHeight +
         document.getElementById("controls").offsetHeight +
-        document.getElementById("files").offsetHeight + message.offsetHeight + 48;
+        document.getElementById("files").offsetHeight + message.offsetHeight +
+        note.offsetHeight + 48;
     }
     const scale = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
     canvas.style.width = 640 * scale + "px";
@@ -137,6 +146,26 @@
       canvas.focus();
     });
 
+  // A recording chosen on the page is replayed by the page loaded afresh for it.
+  document.getElementById("replay-file").addEventListener("change", async (event) => {
+    const file = event.target.files[0];
+    if (!file) return;
+    try {
+      sessionStorage.setItem(chosenReplay, JSON.stringify({ name: file.name, text: await file.text() }));
+      location.search = "?replay=";
+    } catch (error) {
+      message.textContent = file.name + " cannot be replayed from here (" + error +
+        "): serve it beside the page and open index.html?replay=" + file.name + ".";
+    }
+  });
+
+  async function replayBytes() {
+    if (replayName !== "") return [replayName, await fetchBytes(replayName, true)];
+    const chosen = JSON.parse(sessionStorage.getItem(chosenReplay) || "null");
+    if (!chosen) throw new Error("no recording was chosen to replay");
+    return [chosen.name, new TextEncoder().encode(chosen.text)];
+  }
+
   async function fetchBytes(path, needed) {
     const response = await fetch(path, { cache: "no-cache" });
     if (!response.ok) {
@@ -144,6 +173,13 @@
       return null;
     }
     return new Uint8Array(await response.arrayBuffer());
+  }
+
+  function playLink() {
+    const link = document.createElement("a");
+    link.href = location.pathname;
+    link.textContent = "Play the game";
+    return link;
   }
 
   function base64(bytes) {
@@ -195,11 +231,28 @@
     };
   }
 
-  async function start(files, script) {
+  // A replay starts with the files the game would start with now, a copy in memory, so that it
+  // never changes the player's own.
+  async function copyKeptFiles(FS) {
+    FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
+    const copies = [];
+    try {
+      await syncFiles(FS, true);
+      for (const name of dataFiles) {
+        const path = dataFolder + "/" + name;
+        if (FS.analyzePath(path).exists) copies.push([path, FS.readFile(path)]);
+      }
+    } finally {
+      FS.unmount(dataFolder);
+    }
+    for (const [path, bytes] of copies) FS.writeFile(path, bytes);
+  }
+
+  async function start(files, given) {
     const FS = Module.FS;
     FS.mkdir(dataFolder);
     let kept = false;
-    if (script === null) {
+    if (run === "play") {
       try {
         await keepFilesInBrowser(FS);
         kept = true;
@@ -207,6 +260,10 @@
         message.textContent = "The browser keeps no files for this page (" + error +
           "): the scores and saved games last only until it is left.";
       }
+    } else if (run === "replay") {
+      try {
+        await copyKeptFiles(FS);
+      } catch (error) {}
     }
     // The files beside the page are where a first visit starts.
     let laid = false;
@@ -218,11 +275,11 @@
     if (kept && laid) await syncFiles(FS, false);
     FS.chdir(dataFolder);
     let args = [];
-    if (script !== null) {
+    if (run !== "play") {
       FS.mkdir(runFolder);
       FS.mkdir(outFolder);
-      FS.writeFile(runFolder + "/script", script);
-      args = [runFolder + "/script", outFolder];
+      FS.writeFile(runFolder + "/script", given);
+      args = ["--" + run, runFolder + "/script", outFolder];
     }
     started = true;
     Module.callMain(args);
@@ -239,10 +296,13 @@
       },
       onRuntimeInitialized: resolve,
       onExit: (status) => {
-        if (scriptName !== null) {
-          window.tundoResult = scriptResult(status);
-        } else if (status !== 0) {
+        if (run !== "play") window.tundoResult = scriptResult(status);
+        if (run === "script") return;
+        if (status !== 0) {
           fail("TUNDO stopped: " + (errors.join("\n") || "exit status " + status));
+        } else if (run === "replay") {
+          note.textContent = "The replay has ended. ";
+          note.append(playLink());
         } else {
           message.textContent = "The game has ended. Reload the page to play again.";
         }
@@ -253,7 +313,17 @@
 
   async function load() {
     if (typeof WebAssembly !== "object") throw new Error("this browser cannot run WebAssembly");
-    const script = scriptName === null ? null : await fetchBytes(scriptName, true);
+    let given = null;
+    if (run === "script") {
+      given = await fetchBytes(scriptName, true);
+    } else if (run === "replay") {
+      const [name, bytes] = await replayBytes();
+      given = bytes;
+      document.getElementById("files").hidden = true;
+      note.textContent = "Replaying " + name + ": the keys give the game nothing until it ends. ";
+      note.append(playLink());
+      fitScreen();
+    }
     const files = [];
     for (const name of dataFiles) {
       const bytes = await fetchBytes("files/" + name, false);
@@ -266,7 +336,7 @@
     program.onerror = () => fail("Cannot load tundo.js: was the page built (./web.sh --build)?");
     document.body.appendChild(program);
     await ready;
-    await start(files, script);
+    await start(files, given);
   }
 
   load().catch((error) => fail(String(error.message || error)));

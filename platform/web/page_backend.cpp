@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -70,7 +71,7 @@ EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
 
 class PageBackend : public Backend {
   public:
-    PageBackend();
+    explicit PageBackend(std::unique_ptr<ScriptPlayer> replay);
     ~PageBackend() override;
     void service() override;
     std::int64_t idle(std::int64_t until_ns) override;
@@ -87,6 +88,7 @@ class PageBackend : public Backend {
     bool frame_pending();
     void show_frame();
 
+    std::unique_ptr<ScriptPlayer> replay_;
     std::deque<PageKey> keys_; // come since the last service
     PagePads pads_;
     PageSound sound_{emulated_ns()};
@@ -96,7 +98,8 @@ class PageBackend : public Backend {
     std::int64_t next_frame_ns_ = 0;
 };
 
-PageBackend::PageBackend() : origin_ns_(wall_ns() - emulated_ns()) {
+PageBackend::PageBackend(std::unique_ptr<ScriptPlayer> replay)
+    : replay_(std::move(replay)), origin_ns_(wall_ns() - emulated_ns()) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse_down);
     emscripten_set_dblclick_callback("#screen", this, false, double_click);
@@ -127,7 +130,8 @@ EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* b
     }
     PageKey key = page_key(*event);
     if (key.kind == PageKey::Kind::none) return EM_FALSE;
-    static_cast<PageBackend*>(backend)->keys_.push_back(std::move(key));
+    auto& page = *static_cast<PageBackend*>(backend);
+    if (!page.replay_) page.keys_.push_back(std::move(key));
     return EM_TRUE;
 }
 
@@ -141,16 +145,26 @@ void PageBackend::service() {
         [this] { show_frame(); }, sleep_ns);
     look_at_pads();
     take_keys();
-    service_at(emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns));
+    std::int64_t next_ns = emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns);
+    if (replay_) {
+        const std::optional<std::int64_t> due = replay_->run_due();
+        if (!due) {
+            show_frame();
+            end_program(0);
+        }
+        next_ns = std::min(next_ns, *due);
+    }
+    service_at(next_ns);
 }
 
 // The game waits and nothing changes before until_ns: the page shows what changed, then sleeps
 // a frame at a time until emulated time is due on the wall clock, or until a key comes, which a
-// service then takes at the emulated time it came. A sounding queue keeps its regular services.
+// service then takes at the emulated time it came. A replay's presses and a sounding queue keep
+// their regular services instead.
 std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
     const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
-    if (sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
+    if (replay_ || sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
@@ -167,8 +181,9 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
 }
 
 // The controllers are looked at each service, and each frame while the game waits, as the keys
-// are taken; what they gave joins the keys in the order it came.
+// are taken; what they gave joins the keys in the order it came. A replay takes none.
 void PageBackend::look_at_pads() {
+    if (replay_) return;
     for (std::string& key : pads_.look()) keys_.push_back({PageKey::Kind::key, std::move(key)});
 }
 
@@ -212,6 +227,6 @@ void PageBackend::show_frame() {
 
 } // namespace
 
-std::unique_ptr<Backend> open_page_backend() {
-    return std::make_unique<PageBackend>();
+std::unique_ptr<Backend> open_page_backend(std::unique_ptr<ScriptPlayer> replay) {
+    return std::make_unique<PageBackend>(std::move(replay));
 }

@@ -10,12 +10,17 @@
 // While the page's tab is hidden the whole machine stands still, its sound too, and the wall
 // time that passed is kept out of the pacing. The browser lets the page sound only once a key or
 // a click has been pressed on it. Alt+Enter, F11 or a double-click on the canvas shows it on the
-// whole screen.
+// whole screen, and the same again brings the page back.
+//
+// Given a replay, the page plays a recorded game at its pace, as the window's --replay does: the
+// player's keys and controllers give the game nothing, and once the recording is over its last
+// frame stays on the canvas and the program ends.
 #pragma once
 
 #include "platform/backend.h"
+#include "platform/headless/script_player.h"
 
 #include <memory>
 
-// Opens the backend on the page's canvas and keyboard.
-std::unique_ptr<Backend> open_page_backend();
+// Opens the backend on the page's canvas and keyboard; `replay` may be null.
+std::unique_ptr<Backend> open_page_backend(std::unique_ptr<ScriptPlayer> replay);

@@ -5,6 +5,7 @@ import base64
 import json
 import os
 import pathlib
+import shutil
 import socket
 import subprocess
 import tempfile
@@ -15,6 +16,27 @@ from selenium.webdriver.chrome.service import Service
 
 
 RUN_SECONDS = 60
+PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
+# What the browser may note in its console about a page that has no game's files beside it to
+# start from: the page looks for them there, and the server says they are not.
+NO_FILES_BESIDE = ["/files/tundott.dat - Failed to load resource: the server responded with a "
+                   "status of 404", "/files/tundo44.fil - Failed to load resource: the server "
+                   "responded with a status of 404"]
+
+
+def lay_page(build, folder):
+    """Puts the built page's files, its icons among them, in `folder`."""
+    folder.mkdir(parents=True, exist_ok=True)
+    for name in PAGE_FILES:
+        shutil.copy(build / name, folder / name)
+    shutil.copytree(build / "icons", folder / "icons")
+
+
+def console_errors(driver):
+    """The errors in the browser's console since the last look, less NO_FILES_BESIDE."""
+    return [entry["message"] for entry in driver.get_log("browser")
+            if entry["level"] == "SEVERE"
+            and not any(allowed in entry["message"] for allowed in NO_FILES_BESIDE)]
 
 
 CANVAS_PIXELS = """
@@ -88,6 +110,11 @@ def browser(profile=None):
 
 def page_run(driver, url):
     driver.get(url)
+    return page_result(driver)
+
+
+def page_result(driver):
+    """What the page's script or replay wrote, once it is over."""
     deadline = time.monotonic() + RUN_SECONDS
     while time.monotonic() < deadline:
         result = driver.execute_script("return window.tundoResult || null")
@@ -126,10 +153,14 @@ def seen_through_palette(frame, state):
     return b"".join(colours[n] for n in frame)
 
 
+def canvas_pixels(driver):
+    return base64.b64decode(driver.execute_script(CANVAS_PIXELS))
+
+
 def wait_for_canvas(driver, expected, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) == expected:
+        if canvas_pixels(driver) == expected:
             return True
         time.sleep(0.1)
     return False
@@ -149,7 +180,7 @@ def play_through(driver, desktop, steps):
 def wait_for_any(driver, expected, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) in expected:
+        if canvas_pixels(driver) in expected:
             return True
         time.sleep(0.05)
     return False

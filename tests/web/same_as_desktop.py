@@ -27,12 +27,13 @@ import time
 
 from selenium import webdriver
 
-from page_harness import (CANVAS_PIXELS, RUN_SECONDS, browser, desktop_run, differences,
-                          free_port, page_outputs, page_run, play_through, report,
-                          seen_through_palette, wait_for_any, wait_for_server)
+from page_harness import (RUN_SECONDS, browser, canvas_pixels, console_errors, desktop_run,
+                          differences, free_port, lay_page, page_outputs, page_run,
+                          play_through, report, seen_through_palette, wait_for_any,
+                          wait_for_server)
+from replay_check import check_replays
 
 HERE = pathlib.Path(__file__).resolve().parent
-PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # A script the runner refuses, as a script error must come out of the page too.
 BAD_SCRIPT = "wait 1\npress Up\nwalk 3\n"
 # The title, and the practice level's card that the C key brings, as the desktop shows them.
@@ -82,10 +83,37 @@ def check(name, page, script, tundo, driver, base_url, files):
     return report(name, failures)
 
 
+# Each icon the page names, as the bytes it loads.
+PAGE_ICONS = """
+const done = arguments[arguments.length - 1];
+Promise.all([...document.querySelectorAll("link[rel~=icon]")].map((link) =>
+  fetch(link.href).then((r) => r.ok ? r.arrayBuffer() : new ArrayBuffer(0))
+    .then((b) => [link.getAttribute("sizes"), [...new Uint8Array(b).slice(0, 24)]])))
+  .then(done);
+"""
+
+
+def png_size(start):
+    """The width and height a PNG's first bytes give, or None where they are no PNG's."""
+    if bytes(start[:8]) != b"\x89PNG\r\n\x1a\n" or len(start) < 24:
+        return None
+    return int.from_bytes(bytes(start[16:20]), "big"), int.from_bytes(bytes(start[20:24]), "big")
+
+
 def check_playable_page(tundo, driver, base_url):
+    """The page loads with nothing in the console, names its icons, and takes the game's keys."""
     desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
+    console_errors(driver)
     driver.get(base_url + "/index.html")
     failures = play_through(driver, desktop, [("title", "c"), ("card", None)])
+    failures += ["the console says: " + error for error in console_errors(driver)]
+    icons = driver.execute_async_script(PAGE_ICONS)
+    if not icons:
+        failures.append("the page names no icon")
+    for sizes, start in icons:
+        size = png_size(start)
+        if size is None or "%dx%d" % size != sizes:
+            failures.append("the icon of sizes %s is %s" % (sizes, size or "no PNG"))
     return report("playable page", failures)
 
 
@@ -163,7 +191,7 @@ def check_sound_controls(tundo, driver, base_url):
         failures.append("muted, the gain is %r" % gain(driver))
     time.sleep(1)
     title = seen_through_palette(desktop["title.fb"], json.loads(desktop["title.json"]))
-    if base64.b64decode(driver.execute_script(CANVAS_PIXELS)) != title:
+    if canvas_pixels(driver) != title:
         failures.append("a key typed into the page's controls reached the game")
     # Once the mouse has used the button, the game's keys are the game's again.
     webdriver.ActionChains(driver).send_keys(webdriver.Keys.ARROW_LEFT).perform()
@@ -402,16 +430,14 @@ def main():
                   BOARD_SCRIPT, BOARD))
     with tempfile.TemporaryDirectory(prefix="tundo-web-") as served:
         served = pathlib.Path(served)
-        for name in PAGE_FILES:
-            shutil.copy(build / name, served / name)
+        lay_page(build, served)
         for _, url_script, script in cases:
             (served / url_script).write_bytes(script)
         (served / "unbuilt").mkdir()
         for name in ["index.html", "tundo_page.js"]:
             shutil.copy(build / name, served / "unbuilt" / name)
-        (served / "with-files" / "files").mkdir(parents=True)
-        for name in PAGE_FILES:
-            shutil.copy(build / name, served / "with-files" / name)
+        lay_page(build, served / "with-files")
+        (served / "with-files" / "files").mkdir()
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
@@ -437,6 +463,7 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results += check_replays(tundo, driver, base_url, served)
         finally:
             if driver:
                 driver.quit()

@@ -1,0 +1,84 @@
+"""A game played in the desktop's window and recorded there plays again in the page's replay,
+served beside the page or chosen on it, and ends on the same frame, text and state, whatever
+keys the player types meanwhile."""
+
+import json
+import os
+import pathlib
+import subprocess
+import tempfile
+import time
+
+from selenium import webdriver
+
+from page_harness import (RUN_SECONDS, canvas_pixels, differences, page_outputs, page_result,
+                          report, seen_through_palette)
+
+# A new game at difficulty 5, its level card, and a turn or two of its first level.
+GAME = (b"start 10:15:30.25\nwait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
+        b"press y\nwait 1\npress Space\nwait 1\npress Left\nwait 0.7\npress Up\nwait 0.4\n"
+        b"press Shift\nwait 0.3\n")
+OUTPUTS = b"shot final\ntext final\nstate final\n"
+# Typed into the page while it replays: each would change the game if it reached it.
+STRAY_KEYS = ["q", webdriver.Keys.ARROW_DOWN, "c", webdriver.Keys.ESCAPE]
+
+
+def recorded_on_desktop(tundo):
+    """A recording the window made of GAME, with the outputs at its end, and what the window's
+    replay of it writes there."""
+    with tempfile.TemporaryDirectory() as work:
+        work = pathlib.Path(work)
+        (work / "played").mkdir()
+        (work / "game.txt").write_bytes(GAME)
+        window = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
+                      XDG_CONFIG_HOME=str(work / ".config"))
+        subprocess.run([tundo, "--replay", "game.txt", "--record", "recorded.txt"], cwd=work,
+                       env=window, check=True, capture_output=True, timeout=RUN_SECONDS)
+        recording = (work / "recorded.txt").read_bytes() + OUTPUTS
+        (work / "recorded.txt").write_bytes(recording)
+        subprocess.run([tundo, "--replay", "recorded.txt", "--out", "played", "--fb-only"],
+                       cwd=work, env=window, check=True, capture_output=True,
+                       timeout=RUN_SECONDS)
+        return recording, {p.name: p.read_bytes() for p in (work / "played").iterdir()}
+
+
+def type_stray_keys(driver):
+    time.sleep(3)
+    for key in STRAY_KEYS:
+        webdriver.ActionChains(driver).send_keys(key).pause(0.5).perform()
+
+
+def choose_on_page(driver, base_url, recording):
+    driver.get(base_url + "/index.html")
+    with tempfile.TemporaryDirectory() as folder:
+        chosen = pathlib.Path(folder) / "my game.txt"
+        chosen.write_bytes(recording)
+        driver.find_element("id", "replay-file").send_keys(str(chosen))
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and "replay=" not in driver.current_url:
+            time.sleep(0.05)
+
+
+def check_replays(tundo, driver, base_url, served):
+    """Each a check of its own; `served` is the folder the server at base_url serves."""
+    recording, played = recorded_on_desktop(tundo)
+    (served / "recorded.txt").write_bytes(recording)
+    final = seen_through_palette(played["final.fb"], json.loads(played["final.json"]))
+    results = []
+    for name, open_replay in [
+            ("replay served beside the page",
+             lambda: driver.get(base_url + "/index.html?replay=recorded.txt")),
+            ("replay chosen on the page", lambda: choose_on_page(driver, base_url, recording))]:
+        open_replay()
+        type_stray_keys(driver)
+        result = page_result(driver)
+        failures = [] if result["exit"] == 0 else ["exit status %s" % result["exit"]]
+        outputs = page_outputs(result)
+        del outputs["sound.log"]
+        failures += differences(played, outputs)
+        if canvas_pixels(driver) != final:
+            failures.append("the canvas does not end on the recording's last frame")
+        if "The replay has ended." not in driver.find_element("id", "note").text:
+            failures.append("the page does not say the replay has ended")
+        results.append(report(name, failures))
+    return results
