@@ -87,3 +87,33 @@ add_dependencies(tundo_page_icons tundo_font_table)
 foreach(page_file index.html tundo_page.js)
   configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
 endforeach()
+
+# The number forms' tests compiled to WebAssembly and run by Node.js (scripts/web_tests.sh), so
+# that the page's library is shown to give the desktop's number texts. Built only on demand
+# (tundo_web_tests), with GoogleTest from Debian's sources (libgtest-dev); the page's files stay
+# as they are.
+set(TUNDO_GTEST_SOURCE "/usr/src/googletest/googletest" CACHE PATH
+    "GoogleTest's sources, built with emcc for the web build's tests")
+if(EXISTS "${TUNDO_GTEST_SOURCE}/src/gtest-all.cc")
+  add_library(web_gtest STATIC EXCLUDE_FROM_ALL
+    "${TUNDO_GTEST_SOURCE}/src/gtest-all.cc" "${TUNDO_GTEST_SOURCE}/src/gtest_main.cc")
+  target_include_directories(web_gtest PRIVATE "${TUNDO_GTEST_SOURCE}")
+  target_include_directories(web_gtest SYSTEM PUBLIC "${TUNDO_GTEST_SOURCE}/include")
+  # No threads in a program for Node.js.
+  target_compile_definitions(web_gtest PUBLIC GTEST_HAS_PTHREAD=0)
+  add_executable(tundo_web_number_tests EXCLUDE_FROM_ALL
+    tests/number_forms_test.cpp tests/format_number_test.cpp tests/json_text_test.cpp
+    tests/data_lines_test.cpp tests/number_library_test.cpp
+    platform/number_form.cpp platform/json_text.cpp platform/shortest_text.cpp
+    platform/exact_decimal.cpp platform/binary_parts.cpp platform/read_decimal.cpp
+    platform/line_item.cpp store/data_lines.cpp)
+  target_include_directories(tundo_web_number_tests PRIVATE "${CMAKE_SOURCE_DIR}")
+  target_link_libraries(tundo_web_number_tests PRIVATE web_gtest)
+  # The exit status is the tests' result. The program is read in at once: this Emscripten would
+  # fetch it, which today's Node.js does only from a URL, not from a file's path.
+  target_link_options(tundo_web_number_tests PRIVATE
+    -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
+  # The page and the tests in one build, the one's files compiled beside the other's.
+  add_custom_target(tundo_web_tests)
+  add_dependencies(tundo_web_tests tundo tundo_web_number_tests)
+endif()

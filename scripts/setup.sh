@@ -21,8 +21,9 @@ tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils
 # optimizer, and libpng for the host's tool that draws the page's icon.
 tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn libpng-dev)
 
-# What the web page's browser tests need on top (scripts/web_tests.sh).
-tundo_web_test_packages=(chromium chromium-driver python3-selenium)
+# What the web page's tests need on top (scripts/web_tests.sh): GoogleTest's sources for the
+# number forms' tests in WebAssembly, and the browser for the page's.
+tundo_web_test_packages=(libgtest-dev chromium chromium-driver python3-selenium)
 
 # Installs those of the packages named that are missing.
 install_missing_packages() {
@@ -71,10 +72,11 @@ build_game() {
     fi
 }
 
-# Usage: build_web BUILD_DIR: the web page, built by Debian's Emscripten, its output in a log that
-# is shown only when the build fails.
+# Usage: build_web BUILD_DIR [TARGET]: the web page, or the target named (tundo_web_tests: the
+# page and the number forms' tests), built by Debian's Emscripten, its output in a log that is
+# shown only when the build fails.
 build_web() {
-    local dir=$1
+    local dir=$1 target=${2:-all}
     install_missing_packages "${tundo_web_packages[@]}"
     # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
     # node-acorn installs only when NODE_PATH names its folder.
@@ -88,7 +90,8 @@ build_web() {
     [ "${CI:-}" = true ] && werror=ON
     if ! { NODE_PATH=$modules emcmake cmake -S "$tundo_root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
         -DTUNDO_WERROR=$werror &&
-        NODE_PATH=$modules cmake --build "$dir" -j "$(nproc)"; } >"$log" 2>&1; then
+        NODE_PATH=$modules cmake --build "$dir" -j "$(nproc)" --target "$target"; } \
+        >"$log" 2>&1; then
         tail -n 40 "$log"
         echo "The build failed; the whole log is in $log" >&2
         return 1

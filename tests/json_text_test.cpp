@@ -2,6 +2,8 @@
 // path writes it.
 #include "platform/json_text.h"
 
+#include "platform/decimal.h"
+
 #include <charconv>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -10,10 +12,16 @@
 
 namespace {
 
+// The library's shortest form where it has one; the web build's older library has none, and
+// there the whole numbers' quick path is held to the general routine it stands in for.
 std::string shortest(float value) {
+#if defined(__cpp_lib_to_chars)
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);
+#else
+    return shortest_text(value);
+#endif
 }
 
 TEST(JsonNumber, IsTheShortestFormOfTheSingle) {
