@@ -113,7 +113,7 @@ if(EXISTS "${TUNDO_GTEST_SOURCE}/src/gtest-all.cc")
   # fetch it, which today's Node.js does only from a URL, not from a file's path.
   target_link_options(tundo_web_number_tests PRIVATE
     -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
-  # The page and the tests in one build, the one's files compiled beside the other's.
+  # The page, its icons and the tests in one build, the one's files compiled beside the other's.
   add_custom_target(tundo_web_tests)
-  add_dependencies(tundo_web_tests tundo tundo_web_number_tests)
+  add_dependencies(tundo_web_tests tundo tundo_page_icons tundo_web_number_tests)
 endif()
