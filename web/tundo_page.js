@@ -248,7 +248,7 @@
     for (const [path, bytes] of copies) FS.writeFile(path, bytes);
   }
 
-  async function start(files, given) {
+  async function start(given) {
     const FS = Module.FS;
     FS.mkdir(dataFolder);
     let kept = false;
@@ -265,10 +265,13 @@
         await copyKeptFiles(FS);
       } catch (error) {}
     }
-    // The files beside the page are where a first visit starts.
+    // The files beside the page are where a first visit starts: looked for only while the game
+    // has none of its own.
     let laid = false;
-    for (const [name, bytes] of files) {
+    for (const name of dataFiles) {
       if (FS.analyzePath(dataFolder + "/" + name).exists) continue;
+      const bytes = await fetchBytes("files/" + name, false);
+      if (!bytes) continue;
       FS.writeFile(dataFolder + "/" + name, bytes);
       laid = true;
     }
@@ -324,11 +327,6 @@
       note.append(playLink());
       fitScreen();
     }
-    const files = [];
-    for (const name of dataFiles) {
-      const bytes = await fetchBytes("files/" + name, false);
-      if (bytes) files.push([name, bytes]);
-    }
     // Fetched here rather than by tundo.js, so that a missing program is named as such.
     Module.wasmBinary = await fetchBytes("tundo.wasm", true);
     const program = document.createElement("script");
@@ -336,7 +334,7 @@
     program.onerror = () => fail("Cannot load tundo.js: was the page built (./web.sh --build)?");
     document.body.appendChild(program);
     await ready;
-    await start(files, given);
+    await start(given);
   }
 
   load().catch((error) => fail(String(error.message || error)));
