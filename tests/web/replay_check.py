@@ -1,6 +1,7 @@
 """A game played in the desktop's window and recorded there plays again in the page's replay,
 served beside the page or chosen on it, and ends on the same frame, text and state, whatever
-keys the player types meanwhile."""
+keys the player types meanwhile. A replay starts with the files the player's game keeps, and
+never changes them."""
 
 import json
 import os
@@ -11,14 +12,22 @@ import time
 
 from selenium import webdriver
 
-from page_harness import (RUN_SECONDS, canvas_pixels, differences, page_outputs, page_result,
-                          report, seen_through_palette)
+from page_harness import (RUN_SECONDS, canvas_pixels, desktop_run, differences, page_outputs,
+                          page_result, report, seen_through_palette)
 
 # A new game at difficulty 5, its level card, and a turn or two of its first level.
 GAME = (b"start 10:15:30.25\nwait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
         b"press y\nwait 1\npress Space\nwait 1\npress Left\nwait 0.7\npress Up\nwait 0.4\n"
         b"press Shift\nwait 0.3\n")
 OUTPUTS = b"shot final\ntext final\nstate final\n"
+# Shows the board the game starts with, clears it, and shows it cleared.
+CLEARING = (b"start 12:00:00\nwait 3\npress d\nwait 0.5\npress b\nwait 1\ntext before\n"
+            b"state before\npress x\nwait 1\npress d\nwait 0.5\npress a\nwait 0.5\npress y\n"
+            b"wait 1\npress d\nwait 0.5\npress b\nwait 1\ntext after\nstate after\n")
+# The player's own board, put in the page in place of the one beside it.
+OWN_BOARD = b"Zed\r\n 999 \r\n 3 \r\n"
+GAME_STARTED = ("return !!(window.Module && Module.FS && "
+                "Module.FS.analyzePath('/tundo/tundott.dat').exists)")
 # Typed into the page while it replays: each would change the game if it reached it.
 STRAY_KEYS = ["q", webdriver.Keys.ARROW_DOWN, "c", webdriver.Keys.ESCAPE]
 
@@ -82,3 +91,34 @@ def check_replays(tundo, driver, base_url, served):
             failures.append("the page does not say the replay has ended")
         results.append(report(name, failures))
     return results
+
+
+def wait_for_game(driver):
+    deadline = time.monotonic() + 10
+    while time.monotonic() < deadline and not driver.execute_script(GAME_STARTED):
+        time.sleep(0.05)
+
+
+def check_replay_keeps_files(tundo, driver, fresh_url, served):
+    """On an origin the browser has not visited, where `served`'s with-files/ has a board beside
+    the page: the player puts a board of their own in the page, and two replays that clear the
+    board each start with that one."""
+    (served / "with-files" / "clearing.txt").write_bytes(CLEARING)
+    desktop, _, _ = desktop_run(tundo, CLEARING, {"tundott.dat": OWN_BOARD})
+    del desktop["sound.log"]
+    driver.get(fresh_url + "/with-files/index.html")
+    wait_for_game(driver)
+    with tempfile.TemporaryDirectory() as folder:
+        own = pathlib.Path(folder) / "own.dat"
+        own.write_bytes(OWN_BOARD)
+        driver.find_element("css selector", "[data-import='tundott.dat']").send_keys(str(own))
+        time.sleep(1)
+    failures = []
+    for replay in ["first", "second"]:
+        driver.get(fresh_url + "/with-files/index.html?replay=clearing.txt")
+        outputs = page_outputs(page_result(driver))
+        del outputs["sound.log"]
+        failures += ["%s replay: %s" % (replay, f) for f in differences(desktop, outputs)]
+    if "Zed" not in desktop["before.txt"].decode() or "Zed" in desktop["after.txt"].decode():
+        failures.append("the desktop's run does not show the own board, then clear it")
+    return report("replay in a copy of the kept files", failures)

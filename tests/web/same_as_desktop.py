@@ -31,7 +31,7 @@ from page_harness import (RUN_SECONDS, browser, canvas_pixels, console_errors, d
                           differences, free_port, lay_page, page_outputs, page_run,
                           play_through, report, seen_through_palette, wait_for_any,
                           wait_for_server)
-from replay_check import check_replays
+from replay_check import check_replay_keeps_files, check_replays
 
 HERE = pathlib.Path(__file__).resolve().parent
 # A script the runner refuses, as a script error must come out of the page too.
@@ -442,14 +442,15 @@ def main():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
         # Each further server is an origin of its own, whose files the browser keeps apart.
-        ports = [free_port(), free_port(), free_port()]
+        ports = [free_port(), free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
              "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for port in ports]
         driver = None
         try:
-            base_url, fresh_url, exchange_url = ["http://127.0.0.1:%d" % port for port in ports]
+            base_url, fresh_url, exchange_url, replay_url = [
+                "http://127.0.0.1:%d" % port for port in ports]
             for port in ports:
                 wait_for_server(port)
             driver = browser()
@@ -464,6 +465,7 @@ def main():
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
             results += check_replays(tundo, driver, base_url, served)
+            results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
         finally:
             if driver:
                 driver.quit()
