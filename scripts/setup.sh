@@ -8,8 +8,9 @@ tundo_game_packages=(
     console-setup-linux # the VGA console font the glyphs are made from
 )
 
-# What the tests, the benchmarks, the bot and the figures need on top.
-tundo_test_packages=(libgtest-dev libbenchmark-dev)
+# What the tests, the benchmarks, the bot and the figures need on top: the figures run the window
+# under an X server of their own (Xvfb).
+tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)

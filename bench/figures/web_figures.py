@@ -1,0 +1,473 @@
+"""Usage: /usr/bin/python3 bench/figures/web_figures.py DESKTOP_TUNDO WEB_BUILD_DIR --game FILE
+           [--runs N] [--seconds N] [--warmup N] [--loads N] [--drift-seconds N]
+
+Figures of the web page, each taken side by side with the desktop window in one run: the size
+of the page's files, raw and gzip -9; the time from a page's load to its first picture and to
+the title screen as the desktop's headless run shows it; Chromium's CPU while the page waits at
+the title and while it replays the recorded game FILE (index.html?replay=NAME), beside a window
+(`tundo --replay`, under an Xvfb of its own with SDL's dummy audio, as build/tundo_figures runs
+it) doing the same at the same time, and a Chromium on a blank page beside them; and the drift
+of emulated time from the wall clock in both. The page is served by Python's http.server on
+127.0.0.1 and shown by headless Chromium. docs/figures.md tells how each figure is taken.
+"""
+
+import argparse
+import base64
+import json
+import os
+import pathlib
+import shutil
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+from decimal import Decimal
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
+from page_harness import (PAGE_FILES, browser, desktop_run, free_port,  # noqa: E402
+                          lay_page, seen_through_palette, wait_for_server)
+
+TICKS = os.sysconf("SC_CLK_TCK")
+SECOND_NS = 10 ** 9
+# The title as the desktop's headless run shows it, once it has come up.
+TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
+# How long each end of a stretch reads the page's clocks, and how often.
+EDGE_MS = 2000
+EDGE_EVERY_MS = 5
+# Emulated seconds a window's script runs on past its stretch, so that it outlasts the page's,
+# which starts later, once the browser has started and the page has loaded.
+WINDOW_SLACK_S = 20
+LOAD_TIMEOUT_S = 60
+
+# Times, in the page itself, what a load shows when: performance.now() counts from navigation
+# start. Wraps putImageData, through which the page draws every picture, so that the reading is
+# taken as the picture is put and no polling from outside adds to it.
+TIMING = """
+(() => {
+  const expected = Uint8Array.from(atob("%s"), (c) => c.charCodeAt(0));
+  const marks = window.tundoMarks = { firstPut: null, firstPicture: null, title: null };
+  function shows(data) {
+    for (let at = 0; at < data.length; at += 4)
+      if (data[at] | data[at + 1] | data[at + 2]) return true;
+    return false;
+  }
+  function isTitle(data) {
+    for (let at = 0; at < data.length; at += 1) if (data[at] !== expected[at]) return false;
+    return true;
+  }
+  const put = CanvasRenderingContext2D.prototype.putImageData;
+  CanvasRenderingContext2D.prototype.putImageData = function (image, ...rest) {
+    put.call(this, image, ...rest);
+    const now = performance.now();
+    if (marks.firstPut === null) marks.firstPut = now;
+    if (marks.firstPicture === null && shows(image.data)) marks.firstPicture = now;
+    if (marks.title === null && isTitle(this.getImageData(0, 0, 640, 480).data)) {
+      marks.title = now;
+      marks.titleEmulated = Module._page_emulated_ms();
+    }
+  };
+})();
+"""
+LOAD_MARKS = """
+if (!window.tundoMarks || tundoMarks.title === null) return null;
+const wasm = performance.getEntriesByType("resource").find((e) => e.name.endsWith("/tundo.wasm"));
+return Object.assign({ wasm: wasm ? wasm.responseEnd : null }, tundoMarks);
+"""
+EMULATED_MS = "try { return Module._page_emulated_ms(); } catch (error) { return -1; }"
+# Reads both clocks every few milliseconds for a while and gives the least wall time less
+# emulated time read, where emulated time was furthest ahead. The page's timers run only while
+# the game sleeps, on the emulated time it went to sleep at; at the title that stands for up to a
+# second, and the reading just after the game wakes is the one that shows where the pacing
+# stands.
+EDGE = """
+const [span, every, done] = arguments;
+const until = performance.now() + span;
+let best = null;
+const timer = setInterval(() => {
+  const wall = performance.now();
+  const emulated = Module._page_emulated_ms();
+  best = best === null ? wall - emulated : Math.min(best, wall - emulated);
+  if (wall >= until) {
+    clearInterval(timer);
+    done(best);
+  }
+}, every);
+"""
+
+
+def script_seconds(ns):
+    return "%d.%09d" % divmod(ns, SECOND_NS)
+
+
+def cut_script(recording, end_ns, marks_ns=()):
+    """A recorded game (or "", the title) without its outputs, waited out to `end_ns` of
+    emulated time and cut there, with `state markN` at each emulated time of `marks_ns`."""
+    lines = []
+    at = 0
+    marks = list(marks_ns)
+
+    def wait_until(until):
+        nonlocal at
+        while marks and marks[0] <= until:
+            if marks[0] > at:
+                lines.append("wait " + script_seconds(marks[0] - at))
+                at = marks[0]
+            lines.append("state mark%d" % (len(marks_ns) - len(marks)))
+            marks.pop(0)
+        if until > at:
+            lines.append("wait " + script_seconds(until - at))
+            at = until
+
+    for line in recording.splitlines():
+        words = line.split()
+        if not words or words[0].startswith("#") or words[0] in ("shot", "text", "state"):
+            continue
+        if words[0] == "wait":
+            wait_until(min(at + int(Decimal(words[1]) * SECOND_NS), end_ns))
+            if at >= end_ns:
+                break
+        else:
+            lines.append(line)
+    wait_until(end_ns)
+    return "".join(line + "\n" for line in lines)
+
+
+def spread(values):
+    return min(values), statistics.median(values), max(values)
+
+
+def gzip_size(path):
+    return len(subprocess.run(["gzip", "-9", "-c", str(path)], capture_output=True,
+                              check=True).stdout)
+
+
+def file_sizes(build):
+    """Each of the page's files, and its icons together: (name, bytes, bytes gzip -9)."""
+    sizes = [(name, (build / name).stat().st_size, gzip_size(build / name))
+             for name in PAGE_FILES]
+    icons = sorted((build / "icons").rglob("*.png"))
+    return sizes, ("icons/ (%d PNGs)" % len(icons), sum(icon.stat().st_size for icon in icons),
+                   sum(gzip_size(icon) for icon in icons))
+
+
+def title_pixels(tundo):
+    outputs, status, stderr = desktop_run(tundo, TITLE_SCRIPT, {})
+    if status != 0:
+        sys.exit("web_figures: the desktop's title run failed: " + stderr)
+    return seen_through_palette(outputs["title.fb"], json.loads(outputs["title.json"]))
+
+
+def wait_for(what, poll, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        value = poll()
+        if value is not None:
+            return value
+        time.sleep(0.05)
+    raise RuntimeError(what + " did not come within %d s" % seconds)
+
+
+def page_loads(base_url, title, loads):
+    """Each load a first visit, in a browser of its own, then a second visit in the same one."""
+    timing = TIMING % base64.b64encode(title).decode()
+    first, again = [], []
+    for _ in range(loads):
+        driver = browser()
+        try:
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": timing})
+            for visits in (first, again):
+                driver.get(base_url + "/index.html")
+                visits.append(wait_for("the title", lambda: driver.execute_script(LOAD_MARKS),
+                                       LOAD_TIMEOUT_S))
+        finally:
+            driver.quit()
+    return first, again
+
+
+def process_times():
+    """{pid: (parent pid, utime + stime in seconds)} of every process."""
+    table = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            text = pathlib.Path("/proc", entry, "stat").read_text()
+        except OSError:
+            continue
+        fields = text[text.rfind(")") + 2:].split()
+        table[int(entry)] = (int(fields[1]), (int(fields[11]) + int(fields[12])) / TICKS)
+    return table
+
+
+def tree_times(root, table):
+    """{pid: CPU seconds} of the process `root` and all that descend from it."""
+    children = {}
+    for pid, (parent, _) in table.items():
+        children.setdefault(parent, []).append(pid)
+    found, todo = {}, [root]
+    while todo:
+        pid = todo.pop()
+        if pid in table:
+            found[pid] = table[pid][1]
+        todo += children.get(pid, [])
+    return found
+
+
+def cpu_used(before, after):
+    """CPU seconds between two readings of a tree, its processes started meanwhile included."""
+    return sum(seconds - before.get(pid, 0) for pid, seconds in after.items())
+
+
+def process_kind(pid):
+    """What a process of Chromium's is: its --type (renderer, gpu-process, ...), or browser.
+    Chromium's processes rewrite their command lines as one string of words."""
+    try:
+        args = pathlib.Path("/proc", str(pid), "cmdline").read_bytes().replace(b"\0", b" ")
+    except OSError:
+        return "ended"
+    kinds = [arg[len(b"--type="):].decode() for arg in args.split()
+             if arg.startswith(b"--type=")]
+    return kinds[0] if kinds else "browser"
+
+
+def cpu_by_kind(before, after):
+    kinds = {}
+    for pid, seconds in after.items():
+        kind = process_kind(pid)
+        kinds[kind] = kinds.get(kind, 0) + seconds - before.get(pid, 0)
+    return kinds
+
+
+class Window:
+    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio
+    and settings of its own; the names its outputs print are stamped as they come."""
+
+    def __init__(self, tundo, script):
+        self.folder = tempfile.TemporaryDirectory(prefix="tundo-window-")
+        self.work = pathlib.Path(self.folder.name)
+        (self.work / "script.txt").write_text(script)
+        (self.work / "out").mkdir()
+        (self.work / "config").mkdir()
+        ready, told = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+            pass_fds=[told], stderr=subprocess.DEVNULL)
+        os.close(told)
+        with os.fdopen(ready, "rb") as display:
+            number = display.readline().strip().decode()
+        if not number:
+            raise RuntimeError("Xvfb did not start")
+        env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11",
+                   SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=str(self.work / "config"))
+        self.game = subprocess.Popen(
+            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1"], cwd=self.work,
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.lines = {}
+        self.reader = threading.Thread(target=self.read_lines, daemon=True)
+        self.reader.start()
+
+    def read_lines(self):
+        for line in self.game.stdout:
+            self.lines[line.decode().strip()] = time.monotonic()
+
+    def drift_ms(self):
+        """Wall time less emulated time from mark0 to mark1, as build/tundo_figures takes it."""
+        wait_for("the window's marks", lambda: True if "mark1" in self.lines else None, 30)
+        emulated = [json.loads((self.work / "out" / name).read_text())["emulated_ns"] / 1e6
+                    for name in ("mark0.json", "mark1.json")]
+        wall = (self.lines["mark1"] - self.lines["mark0"]) * 1000
+        return wall - (emulated[1] - emulated[0])
+
+    def close(self):
+        for process in (self.game, self.xvfb):
+            if process.poll() is None:
+                process.terminate()
+            process.wait()
+        self.folder.cleanup()
+
+
+def chromium_times(driver, table):
+    """{pid: CPU seconds} of the Chromium a driver started, the driver itself left out."""
+    times = tree_times(driver.service.process.pid, table)
+    times.pop(driver.service.process.pid, None)
+    return times
+
+
+def stretch(settings, url, window_script, seconds):
+    """The page at `url` and the window's script side by side, and beside them Chromium on a
+    blank page: after the warm-up, the page's clocks read at the stretch's ends, and the CPU of
+    each over `seconds` between them."""
+    window = Window(settings.tundo, window_script)
+    drivers = []
+    try:
+        drivers.append(browser())
+        drivers.append(browser())
+        driver, blank = drivers
+        driver.set_script_timeout(EDGE_MS / 1000 + 10)
+        blank.get("about:blank")
+        driver.get(url)
+        wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
+                 >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
+        first = driver.execute_async_script(EDGE, EDGE_MS, EDGE_EVERY_MS)
+
+        def reading():
+            table = process_times()
+            return (time.monotonic(), chromium_times(driver, table),
+                    chromium_times(blank, table), tree_times(window.game.pid, table),
+                    tree_times(window.xvfb.pid, table))
+        before = reading()
+        time.sleep(seconds)
+        after = reading()
+        last = driver.execute_async_script(EDGE, EDGE_MS, EDGE_EVERY_MS)
+        if driver.execute_script("return window.tundoResult || null"):
+            raise RuntimeError("the page's recording ended before its stretch did")
+        if window.game.poll() is not None:
+            raise RuntimeError("the window ended before the page's stretch did")
+        wall = after[0] - before[0]
+        page, blank_page, game, xvfb = (100 * cpu_used(b, a) / wall
+                                        for b, a in zip(before[1:], after[1:]))
+        kinds = {kind: 100 * used / wall
+                 for kind, used in cpu_by_kind(before[1], after[1]).items()}
+        return {"page": page, "page_kinds": kinds, "blank": blank_page, "window": game,
+                "xvfb": xvfb, "page_drift": last - first,
+                "window_drift": window.drift_ms()}
+    finally:
+        for driver in drivers:
+            driver.quit()
+        window.close()
+
+
+def stretches(settings, base_url, recording, seconds):
+    """At the title, then moving: each a stretch of the page and the window side by side."""
+    warmup_ns = settings.warmup * SECOND_NS
+    # The window's marks span the page's stretch and its two edges.
+    marks = (warmup_ns + EDGE_MS * 10 ** 6 // 2,
+             warmup_ns + (seconds * 1000 + EDGE_MS * 3 // 2) * 10 ** 6)
+    end = marks[1] + WINDOW_SLACK_S * SECOND_NS
+    return {
+        "title": stretch(settings, base_url + "/index.html", cut_script("", end, marks), seconds),
+        "moving": stretch(settings, base_url + "/index.html?replay=moving.script",
+                          cut_script(recording, end, marks), seconds)}
+
+
+def print_spread(what, values, unit, form="%9.2f"):
+    print("  %-44s %s %s %s %s" % ((what,) + tuple(form % v for v in spread(values)) + (unit,)))
+
+
+def report_sizes(sizes, icons):
+    print("\nthe page's files: bytes, raw and gzip -9")
+    for name, raw, packed in sizes:
+        print("  %-20s %9d %9d" % (name, raw, packed))
+    print("  %-20s %9d %9d" % ("all four", sum(s[1] for s in sizes), sum(s[2] for s in sizes)))
+    print("  %-20s %9d %9d  (the tab's icon, in its sizes)" % icons)
+
+
+def report_loads(first, again):
+    print("\n  %-44s %9s %9s %9s" % ("from navigation start, ms", "least", "median", "most"))
+    for visits, name in ((first, "first visit"), (again, "second visit")):
+        print_spread(name + ": tundo.wasm fetched", [v["wasm"] for v in visits], "ms", "%9.0f")
+        print_spread(name + ": first picture put", [v["firstPut"] for v in visits], "ms", "%9.0f")
+        print_spread(name + ": first picture not all black",
+                     [v["firstPicture"] for v in visits], "ms", "%9.0f")
+        print_spread(name + ": the title screen", [v["title"] for v in visits], "ms", "%9.0f")
+        print_spread(name + ": emulated time then", [v["titleEmulated"] for v in visits], "ms",
+                     "%9.0f")
+
+
+def report_cpu(runs):
+    print("\n  %-44s %9s %9s %9s" % ("CPU, % of a core", "least", "median", "most"))
+    for kind in ("title", "moving"):
+        of = [run[kind] for run in runs]
+        print_spread("page, %s (all of Chromium)" % kind, [r["page"] for r in of], "%")
+        for process in sorted({k for r in of for k in r["page_kinds"]}):
+            print_spread("  of it Chromium's %s" % process,
+                         [r["page_kinds"].get(process, 0) for r in of], "%")
+        print_spread("Chromium beside it on a blank page", [r["blank"] for r in of], "%")
+        print_spread("window, %s (tundo)" % kind, [r["window"] for r in of], "%")
+        print_spread("window's Xvfb, %s" % kind, [r["xvfb"] for r in of], "%")
+        print_spread("ratio page / window, %s" % kind, [r["page"] / r["window"] for r in of], "")
+        print_spread("ratio page / (window + Xvfb), %s" % kind,
+                     [r["page"] / (r["window"] + r["xvfb"]) for r in of], "")
+
+
+def report_drift(runs, seconds):
+    print("\n  %-44s %9s %9s %9s" % ("drift over %d s, ms (wall less emulated)" % seconds,
+                                     "least", "median", "most"))
+    for kind in ("title", "moving"):
+        of = [run[kind] for run in runs]
+        print_spread("page, %s" % kind, [r["page_drift"] for r in of], "ms")
+        print_spread("window, %s" % kind, [r["window_drift"] for r in of], "ms")
+
+
+def read_settings():
+    parser = argparse.ArgumentParser(
+        description="The web page's figures, side by side with the desktop window's.")
+    parser.add_argument("tundo", type=pathlib.Path, help="the desktop's tundo")
+    parser.add_argument("build", type=pathlib.Path, help="the web build's folder (build-web)")
+    parser.add_argument("--game", type=pathlib.Path, required=True,
+                        help="a recorded game for the moving figures (a bot's bot-script.txt)")
+    parser.add_argument("--runs", type=int, default=3, help="runs of the CPU's stretches (3)")
+    parser.add_argument("--seconds", type=int, default=30, help="each CPU stretch, s (30)")
+    parser.add_argument("--warmup", type=int, default=8, help="emulated s before it (8)")
+    parser.add_argument("--loads", type=int, default=5, help="page loads timed (5)")
+    parser.add_argument("--drift-seconds", type=int, default=60,
+                        help="the stretch the drift is read over, s (60)")
+    settings = parser.parse_args()
+    settings.tundo = settings.tundo.resolve()
+    settings.build = settings.build.resolve()
+    return settings
+
+
+def main():
+    settings = read_settings()
+    # Stopped, it still ends the browsers, windows and server it started.
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit("web_figures: stopped"))
+    recording = settings.game.read_text()
+    if shutil.which("Xvfb") is None:
+        sys.exit("web_figures: the window needs Xvfb (Debian's xvfb)")
+    with open("/proc/loadavg") as load:
+        print("TUNDO's web page: %d cores, load average %s at the start"
+              % (os.cpu_count(), " ".join(load.read().split()[:3])))
+    print("%d loads; %d runs of %d s after %d s of warm-up; the drift over %d s"
+          % (settings.loads, settings.runs, settings.seconds, settings.warmup,
+             settings.drift_seconds), flush=True)
+    sizes, icons = file_sizes(settings.build)
+    title = title_pixels(settings.tundo)
+    with tempfile.TemporaryDirectory(prefix="tundo-web-figures-") as served:
+        served = pathlib.Path(served)
+        lay_page(settings.build, served)
+        # The page's recording is the window's, cut where the window's is, without its marks.
+        drift_end = (settings.warmup + settings.drift_seconds + 3 + WINDOW_SLACK_S) * SECOND_NS
+        (served / "moving.script").write_text(cut_script(recording, drift_end))
+        port = free_port()
+        server = subprocess.Popen(
+            ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
+             "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for_server(port)
+            base_url = "http://127.0.0.1:%d" % port
+            first, again = page_loads(base_url, title, settings.loads)
+            runs = [stretches(settings, base_url, recording, settings.seconds)
+                    for _ in range(settings.runs)]
+            drift = stretches(settings, base_url, recording, settings.drift_seconds)
+        finally:
+            server.terminate()
+            server.wait()
+    report_sizes(sizes, icons)
+    report_loads(first, again)
+    report_cpu(runs)
+    report_drift(runs, settings.seconds)
+    report_drift([drift], settings.drift_seconds)
+    print("  (CPU over those %d s: page %.2f / %.2f %%, window %.2f / %.2f %%, title / moving)"
+          % (settings.drift_seconds, drift["title"]["page"], drift["moving"]["page"],
+             drift["title"]["window"], drift["moving"]["window"]))
+    with open("/proc/loadavg") as load:
+        print("\nload average %s at the end" % " ".join(load.read().split()[:3]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
