@@ -160,10 +160,18 @@
   });
 
   async function replayBytes() {
-    if (replayName !== "") return [replayName, await fetchBytes(replayName, true)];
+    if (replayName !== "") return [replayName, await fetchBytes(besidePage(replayName), true)];
     const chosen = JSON.parse(sessionStorage.getItem(chosenReplay) || "null");
     if (!chosen) throw new Error("no recording was chosen to replay");
     return [chosen.name, new TextEncoder().encode(chosen.text)];
+  }
+
+  // A script or a recording the address names is one served from the page's own site, never
+  // another's that a link could name.
+  function besidePage(name) {
+    const url = new URL(name, location.href);
+    if (url.origin !== location.origin) throw new Error(name + " is not served beside the page");
+    return url.href;
   }
 
   async function fetchBytes(path, needed) {
@@ -318,7 +326,7 @@
     if (typeof WebAssembly !== "object") throw new Error("this browser cannot run WebAssembly");
     let given = null;
     if (run === "script") {
-      given = await fetchBytes(scriptName, true);
+      given = await fetchBytes(besidePage(scriptName), true);
     } else if (run === "replay") {
       const [name, bytes] = await replayBytes();
       given = bytes;

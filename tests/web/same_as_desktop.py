@@ -408,6 +408,13 @@ def check_missing_program(driver, base_url):
     return report("page without its program", [] if passed else ["the page said %r" % text])
 
 
+def check_other_site(driver, base_url, other_url):
+    """A script the address names on another site is refused as such, and never fetched."""
+    result = page_run(driver, base_url + "/index.html?script=" + other_url + "/title.script")
+    passed = result["exit"] == 1 and "is not served beside the page" in result.get("error", "")
+    return report("script from another site", [] if passed else ["the page gave %r" % result])
+
+
 def bot_game(bot, tundo):
     """The script of a game the bot plays on the desktop."""
     with tempfile.TemporaryDirectory() as out:
@@ -464,6 +471,7 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
         finally:
