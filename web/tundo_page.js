@@ -22,8 +22,9 @@
       window.tundoResult = { exit: 1, error: text };
   }
 
-  // The largest whole-number scale of 640 x 480 that fits the page under what is below it, or the
-  // whole screen, so that every pixel stays sharp.
+  // The largest whole-number scale of 640 x 480 in the display's own pixels that fits the page
+  // under what is below it, or the whole screen, so that every pixel stays sharp whatever the
+  // display's pixels to the page's, and the page's zoom.
   const stage = document.getElementById("stage");
   function fitScreen() {
     let width = innerWidth;
@@ -36,10 +37,19 @@
         document.getElementById("controls").offsetHeight +
         document.getElementById("files").offsetHeight + message.offsetHeight + 48;
     }
-    const scale = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
-    canvas.style.width = 640 * scale + "px";
-    canvas.style.height = 480 * scale + "px";
+    const ratio = devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
+    canvas.style.width = 640 * scale / ratio + "px";
+    canvas.style.height = 480 * scale / ratio + "px";
   }
+  // A change of zoom resizes the page; a move to a display of other pixels may not.
+  function fitOnNewPixels() {
+    matchMedia("(resolution: " + devicePixelRatio + "dppx)").addEventListener("change", () => {
+      fitScreen();
+      fitOnNewPixels();
+    }, { once: true });
+  }
+  fitOnNewPixels();
   addEventListener("resize", fitScreen);
   document.addEventListener("fullscreenchange", fitScreen);
   fitScreen();

@@ -30,6 +30,7 @@ from selenium import webdriver
 from page_harness import (CANVAS_PIXELS, RUN_SECONDS, browser, desktop_run, differences,
                           free_port, page_outputs, page_run, play_through, report,
                           seen_through_palette, wait_for_any, wait_for_server)
+from play_checks import check_keys_in_play, check_sharp_canvas
 
 HERE = pathlib.Path(__file__).resolve().parent
 PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
@@ -437,6 +438,8 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results.append(check_keys_in_play(tundo, driver, base_url))
+            results.append(check_sharp_canvas(tundo, driver, base_url))
         finally:
             if driver:
                 driver.quit()
