@@ -27,6 +27,7 @@ import time
 
 from selenium import webdriver
 
+from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (CANVAS_PIXELS, RUN_SECONDS, browser, desktop_run, differences,
                           free_port, page_outputs, page_run, play_through, report,
                           seen_through_palette, wait_for_any, wait_for_server)
@@ -416,6 +417,7 @@ def main():
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
+        pages += serve_saved_games(served, build, PAGE_FILES)
         # Each further server is an origin of its own, whose files the browser keeps apart.
         ports = [free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
@@ -440,6 +442,7 @@ def main():
             results.append(check_missing_program(driver, base_url))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
+            results.append(check_top_ten_kept(tundo, base_url))
         finally:
             if driver:
                 driver.quit()
