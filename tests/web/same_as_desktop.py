@@ -27,10 +27,12 @@ import time
 
 from selenium import webdriver
 
+from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (RUN_SECONDS, browser, canvas_pixels, console_errors, desktop_run,
                           differences, free_port, lay_page, page_outputs, page_run,
                           play_through, report, seen_through_palette, wait_for_any,
                           wait_for_server)
+from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -448,6 +450,7 @@ def main():
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
+        pages += serve_saved_games(served, build)
         # Each further server is an origin of its own, whose files the browser keeps apart.
         ports = [free_port(), free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
@@ -474,6 +477,9 @@ def main():
             results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
+            results.append(check_keys_in_play(tundo, driver, base_url))
+            results.append(check_sharp_canvas(tundo, driver, base_url))
+            results.append(check_top_ten_kept(tundo, base_url))
         finally:
             if driver:
                 driver.quit()
