@@ -24,14 +24,21 @@
   const outFolder = runFolder + "/out";
   const errors = [];
 
-  function fail(text) {
-    message.textContent = text;
+  // What the page says under its controls; the picture is fitted again to the room left.
+  function say(element, text, withPlayLink) {
+    element.textContent = text;
+    if (withPlayLink) element.append(playLink());
     fitScreen();
+  }
+
+  function fail(text) {
+    say(message, text);
     if (run !== "play" && !window.tundoResult) window.tundoResult = { exit: 1, error: text };
   }
 
-  // The largest whole-number scale of 640 x 480 that fits the page under what is below it, or the
-  // whole screen, so that every pixel stays sharp.
+  // The largest whole-number scale of 640 x 480 in the display's own pixels that fits the page
+  // under what is below it, or the whole screen, so that every pixel stays sharp whatever the
+  // display's pixels to the page's, and the page's zoom.
   const stage = document.getElementById("stage");
   function fitScreen() {
     let width = innerWidth;
@@ -45,10 +52,19 @@
         document.getElementById("files").offsetHeight + message.offsetHeight +
         note.offsetHeight + 48;
     }
-    const scale = Math.max(1, Math.floor(Math.min(width / 640, height / 480)));
-    canvas.style.width = 640 * scale + "px";
-    canvas.style.height = 480 * scale + "px";
+    const ratio = devicePixelRatio || 1;
+    const scale = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
+    canvas.style.width = 640 * scale / ratio + "px";
+    canvas.style.height = 480 * scale / ratio + "px";
   }
+  // A change of zoom resizes the page; a move to a display of other pixels may not.
+  function fitOnNewPixels() {
+    matchMedia("(resolution: " + devicePixelRatio + "dppx)").addEventListener("change", () => {
+      fitScreen();
+      fitOnNewPixels();
+    }, { once: true });
+  }
+  fitOnNewPixels();
   addEventListener("resize", fitScreen);
   document.addEventListener("fullscreenchange", fitScreen);
   fitScreen();
@@ -110,7 +126,7 @@
   function exportFile(name) {
     const path = dataFolder + "/" + name;
     if (!started || !Module.FS.analyzePath(path).exists) {
-      message.textContent = "The game has no " + name + " yet.";
+      say(message, "The game has no " + name + " yet.");
       return;
     }
     const link = document.createElement("a");
@@ -125,8 +141,8 @@
     const temp = dataFolder + "/" + name + ".import";
     FS.writeFile(temp, bytes);
     FS.rename(temp, dataFolder + "/" + name);
-    message.textContent = file.name + " is now the game's " + name +
-      ": the game reads it the next time it shows it.";
+    say(message, file.name + " is now the game's " + name +
+      ": the game reads it the next time it shows it.");
   }
   for (const button of document.querySelectorAll("[data-export]"))
     button.addEventListener("click", (event) => {
@@ -138,7 +154,7 @@
       const file = input.files[0];
       if (!file) return;
       if (!started)
-        message.textContent = "The game has not started yet: put the file back once it has.";
+        say(message, "The game has not started yet: put the file back once it has.");
       else
         importFile(input.dataset.import, file).catch((error) =>
           fail(file.name + " could not be put back: " + error));
@@ -151,25 +167,35 @@
     const file = event.target.files[0];
     if (!file) return;
     try {
-      sessionStorage.setItem(chosenReplay, JSON.stringify({ name: file.name, text: await file.text() }));
+      const chosen = { name: file.name, text: await file.text() };
+      sessionStorage.setItem(chosenReplay, JSON.stringify(chosen));
       location.search = "?replay=";
     } catch (error) {
-      message.textContent = file.name + " cannot be replayed from here (" + error +
-        "): serve it beside the page and open index.html?replay=" + file.name + ".";
+      say(message, file.name + " cannot be replayed from here (" + error +
+        "): serve it beside the page and open index.html?replay=" + file.name + ".");
     }
   });
 
   async function replayBytes() {
-    if (replayName !== "") return [replayName, await fetchBytes(replayName, true)];
+    if (replayName !== "") return [replayName, await fetchBytes(besidePage(replayName), true)];
     const chosen = JSON.parse(sessionStorage.getItem(chosenReplay) || "null");
     if (!chosen) throw new Error("no recording was chosen to replay");
     return [chosen.name, new TextEncoder().encode(chosen.text)];
   }
 
+  // A script or a recording the address names is one served from the page's own site, never
+  // another's that a link could name.
+  function besidePage(name) {
+    const url = new URL(name, location.href);
+    if (url.origin !== location.origin) throw new Error(name + " is not served beside the page");
+    return url.href;
+  }
+
   async function fetchBytes(path, needed) {
     const response = await fetch(path, { cache: "no-cache" });
     if (!response.ok) {
-      if (needed) throw new Error("cannot load " + path + ": " + response.status + " " + response.statusText);
+      if (needed)
+        throw new Error("cannot load " + path + ": " + response.status + " " + response.statusText);
       return null;
     }
     return new Uint8Array(await response.arrayBuffer());
@@ -192,7 +218,8 @@
   // What the run wrote, as a headless run on the desktop writes it.
   function scriptResult(status) {
     const FS = Module.FS;
-    const result = { exit: status, frames: {}, texts: {}, states: {}, state_texts: {}, sound_log: "" };
+    const result =
+      { exit: status, frames: {}, texts: {}, states: {}, state_texts: {}, sound_log: "" };
     for (const file of FS.readdir(outFolder)) {
       const path = outFolder + "/" + file;
       const dot = file.lastIndexOf(".");
@@ -257,8 +284,8 @@
         await keepFilesInBrowser(FS);
         kept = true;
       } catch (error) {
-        message.textContent = "The browser keeps no files for this page (" + error +
-          "): the scores and saved games last only until it is left.";
+        say(message, "The browser keeps no files for this page (" + error +
+          "): the scores and saved games last only until it is left.");
       }
     } else if (run === "replay") {
       try {
@@ -304,10 +331,9 @@
         if (status !== 0) {
           fail("TUNDO stopped: " + (errors.join("\n") || "exit status " + status));
         } else if (run === "replay") {
-          note.textContent = "The replay has ended. ";
-          note.append(playLink());
+          say(note, "The replay has ended. ", true);
         } else {
-          message.textContent = "The game has ended. Reload the page to play again.";
+          say(message, "The game has ended. Reload the page to play again.");
         }
       },
       onAbort: (what) => fail("TUNDO stopped with an error: " + what),
@@ -318,14 +344,12 @@
     if (typeof WebAssembly !== "object") throw new Error("this browser cannot run WebAssembly");
     let given = null;
     if (run === "script") {
-      given = await fetchBytes(scriptName, true);
+      given = await fetchBytes(besidePage(scriptName), true);
     } else if (run === "replay") {
       const [name, bytes] = await replayBytes();
       given = bytes;
       document.getElementById("files").hidden = true;
-      note.textContent = "Replaying " + name + ": the keys give the game nothing until it ends. ";
-      note.append(playLink());
-      fitScreen();
+      say(note, "Replaying " + name + ": the keys give the game nothing until it ends. ", true);
     }
     // Fetched here rather than by tundo.js, so that a missing program is named as such.
     Module.wasmBinary = await fetchBytes("tundo.wasm", true);

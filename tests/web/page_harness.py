@@ -37,6 +37,12 @@ def console_errors(driver):
     return [entry["message"] for entry in driver.get_log("browser")
             if entry["level"] == "SEVERE"
             and not any(allowed in entry["message"] for allowed in NO_FILES_BESIDE)]
+# The field's rows, above the panel, in the canvas's RGBA bytes; the snake's colour number.
+FIELD_BYTES = 396 * 640 * 4
+SNAKE_COLOUR = 14
+# Launched up from (320, 394), the snake stops first under the bar above it, in every level.
+LAUNCH_TRAIL = (320, 374, 320, 394)
+FIRST_STOP = LAUNCH_TRAIL[:2]
 
 
 CANVAS_PIXELS = """
@@ -94,8 +100,9 @@ def wait_for_server(port):
             time.sleep(0.05)
 
 
-def browser(profile=None):
-    """Headless Chromium, with a profile of its own in a new folder, or in `profile`."""
+def browser(profile=None, pixel_ratio=None):
+    """Headless Chromium, with a profile of its own in a new folder, or in `profile`; with
+    `pixel_ratio`, as on a display of that many pixels to each of the page's."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -103,6 +110,8 @@ def browser(profile=None):
                  "--disable-sync", "--window-size=1024,768",
                  "--user-data-dir=" + (profile or tempfile.mkdtemp(prefix="tundo-chromium-"))]:
         options.add_argument(flag)
+    if pixel_ratio:
+        options.add_argument("--force-device-scale-factor=%s" % pixel_ratio)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)
@@ -147,14 +156,38 @@ def report(name, failures):
     return not failures
 
 
+def palette_colours(state):
+    """The RGBA bytes the canvas shows for each colour number of the state's palette."""
+    return [bytes([(c * 255 + 31) // 63 for c in rgb] + [255]) for rgb in state["palette"]]
+
+
 def seen_through_palette(frame, state):
     """A frame of colour numbers as the canvas's RGBA bytes, through the state's palette."""
-    colours = [bytes([(c * 255 + 31) // 63 for c in rgb] + [255]) for rgb in state["palette"]]
+    colours = palette_colours(state)
     return b"".join(colours[n] for n in frame)
 
 
 def canvas_pixels(driver):
+    """The canvas's RGBA bytes, row by row."""
     return base64.b64decode(driver.execute_script(CANVAS_PIXELS))
+
+
+def wait_until(driver, shows, seconds):
+    """The canvas's pixels once `shows` is true of them, or None when it is not so in time."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        pixels = canvas_pixels(driver)
+        if shows(pixels):
+            return pixels
+        time.sleep(0.05)
+    return None
+
+
+def text_cells(pixels, row, first, last):
+    """The RGBA bytes of the text grid's row `row`, columns `first` to `last` (from 1), 16 pixel
+    rows of 8 pixels a column."""
+    return b"".join(pixels[((row - 1) * 16 + y) * 2560 + (first - 1) * 32:
+                           ((row - 1) * 16 + y) * 2560 + last * 32] for y in range(16))
 
 
 def wait_for_canvas(driver, expected, seconds):
@@ -184,3 +217,18 @@ def wait_for_any(driver, expected, seconds):
             return True
         time.sleep(0.05)
     return False
+
+
+def snake_pixels(pixels, snake):
+    """The places (x, y) of the field's pixels of the snake's RGBA colour."""
+    places, at = set(), pixels.find(snake)
+    while 0 <= at < FIELD_BYTES:
+        if at % 4 == 0:
+            places.add((at // 4 % 640, at // 2560))
+        at = pixels.find(snake, at + 1)
+    return places
+
+
+def press(driver, keys):
+    """Keys typed into the page, as a player types them."""
+    webdriver.ActionChains(driver).send_keys(keys).perform()

@@ -27,10 +27,12 @@ import time
 
 from selenium import webdriver
 
+from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (RUN_SECONDS, browser, canvas_pixels, console_errors, desktop_run,
                           differences, free_port, lay_page, page_outputs, page_run,
                           play_through, report, seen_through_palette, wait_for_any,
                           wait_for_server)
+from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -408,6 +410,13 @@ def check_missing_program(driver, base_url):
     return report("page without its program", [] if passed else ["the page said %r" % text])
 
 
+def check_other_site(driver, base_url, other_url):
+    """A script the address names on another site is refused as such, and never fetched."""
+    result = page_run(driver, base_url + "/index.html?script=" + other_url + "/title.script")
+    passed = result["exit"] == 1 and "is not served beside the page" in result.get("error", "")
+    return report("script from another site", [] if passed else ["the page gave %r" % result])
+
+
 def bot_game(bot, tundo):
     """The script of a game the bot plays on the desktop."""
     with tempfile.TemporaryDirectory() as out:
@@ -441,6 +450,7 @@ def main():
         for name, data in BOARD.items():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
+        pages += serve_saved_games(served, build)
         # Each further server is an origin of its own, whose files the browser keeps apart.
         ports = [free_port(), free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
@@ -464,8 +474,12 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
+            results.append(check_keys_in_play(tundo, driver, base_url))
+            results.append(check_sharp_canvas(tundo, driver, base_url))
+            results.append(check_top_ten_kept(tundo, base_url))
         finally:
             if driver:
                 driver.quit()
