@@ -34,9 +34,9 @@ TICKS = os.sysconf("SC_CLK_TCK")
 SECOND_NS = 10 ** 9
 # The title as the desktop's headless run shows it, once it has come up.
 TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
-# How long each end of a stretch reads the page's clocks, and how often.
+# How long each end of a stretch reads the page's clocks: the game waiting at the title sleeps
+# up to a second on one emulated time.
 EDGE_MS = 2000
-EDGE_EVERY_MS = 5
 # Emulated seconds a window's script runs on past its stretch, so that it outlasts the page's,
 # which starts later, once the browser has started and the page has loaded.
 WINDOW_SLACK_S = 20
@@ -77,24 +77,18 @@ const wasm = performance.getEntriesByType("resource").find((e) => e.name.endsWit
 return Object.assign({ wasm: wasm ? wasm.responseEnd : null }, tundoMarks);
 """
 EMULATED_MS = "try { return Module._page_emulated_ms(); } catch (error) { return -1; }"
-# Reads both clocks every few milliseconds for a while and gives the least wall time less
-# emulated time read, where emulated time was furthest ahead. The page's timers run only while
-# the game sleeps, on the emulated time it went to sleep at; at the title that stands for up to a
-# second, and the reading just after the game wakes is the one that shows where the pacing
-# stands.
-EDGE = """
-const [span, every, done] = arguments;
-const until = performance.now() + span;
-let best = null;
-const timer = setInterval(() => {
-  const wall = performance.now();
-  const emulated = Module._page_emulated_ms();
-  best = best === null ? wall - emulated : Math.min(best, wall - emulated);
-  if (wall >= until) {
-    clearInterval(timer);
-    done(best);
-  }
-}, every);
+# Reads both clocks each time the game goes to sleep (emscripten_sleep sets a timeout), while
+# window.tundoEdge is set, and keeps there the least wall time less emulated time read: where
+# emulated time was furthest ahead, as the game had just caught up with the wall clock. Read so,
+# and not by a timer of its own, the page sees the emulated time just reached and adds no wakes.
+PACE_READINGS = """
+const setTimeoutOfPage = window.setTimeout;
+window.setTimeout = function (...args) {
+  const edge = window.tundoEdge;
+  if (edge && window.Module && Module._page_emulated_ms)
+    edge.least = Math.min(edge.least, performance.now() - Module._page_emulated_ms());
+  return setTimeoutOfPage.apply(this, args);
+};
 """
 
 
@@ -259,6 +253,7 @@ class Window:
         with os.fdopen(ready, "rb") as display:
             number = display.readline().strip().decode()
         if not number:
+            self.xvfb.wait()
             raise RuntimeError("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11",
                    SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=str(self.work / "config"))
@@ -296,6 +291,17 @@ def chromium_times(driver, table):
     return times
 
 
+def edge_reading(driver):
+    """Wall time less emulated time in the page, ms, read over EDGE_MS (see PACE_READINGS)."""
+    driver.execute_script("window.tundoEdge = { least: Infinity }")
+    time.sleep(EDGE_MS / 1000)
+    least = driver.execute_script("const least = tundoEdge.least; window.tundoEdge = null; "
+                                  "return least === Infinity ? null : least")
+    if least is None:
+        raise RuntimeError("the page's game never slept while its clocks were read")
+    return least
+
+
 def stretch(settings, url, window_script, seconds):
     """The page at `url` and the window's script side by side, and beside them Chromium on a
     blank page: after the warm-up, the page's clocks read at the stretch's ends, and the CPU of
@@ -306,12 +312,12 @@ def stretch(settings, url, window_script, seconds):
         drivers.append(browser())
         drivers.append(browser())
         driver, blank = drivers
-        driver.set_script_timeout(EDGE_MS / 1000 + 10)
+        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PACE_READINGS})
         blank.get("about:blank")
         driver.get(url)
         wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
                  >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
-        first = driver.execute_async_script(EDGE, EDGE_MS, EDGE_EVERY_MS)
+        first = edge_reading(driver)
 
         def reading():
             table = process_times()
@@ -321,7 +327,7 @@ def stretch(settings, url, window_script, seconds):
         before = reading()
         time.sleep(seconds)
         after = reading()
-        last = driver.execute_async_script(EDGE, EDGE_MS, EDGE_EVERY_MS)
+        last = edge_reading(driver)
         if driver.execute_script("return window.tundoResult || null"):
             raise RuntimeError("the page's recording ended before its stretch did")
         if window.game.poll() is not None:
