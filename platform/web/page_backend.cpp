@@ -33,11 +33,36 @@ std::int64_t wall_ns() {
     return static_cast<std::int64_t>(emscripten_get_now() * 1e6);
 }
 
+std::int64_t whole_ms(std::int64_t ns) {
+    return (ns + 999'999) / 1'000'000;
+}
+
 // Sleeps in the browser, which meanwhile runs its events; rounded up to whole milliseconds, so
 // that a short wait is a sleep too and never a busy loop.
 void sleep_ns(std::int64_t ns) {
-    emscripten_sleep(static_cast<unsigned>((ns + 999'999) / 1'000'000));
+    emscripten_sleep(static_cast<unsigned>(whole_ms(ns)));
 }
+
+// clang-format off
+// Sleeps as sleep_ns does, or until a key is pressed, the tab is hidden or shown or a controller
+// comes, whichever is first. The game's own listener of keys, registered before, has taken the
+// key by then.
+EM_ASYNC_JS(void, sleep_until_event, (double ms), {
+    await new Promise((resolve) => {
+        const done = () => {
+            clearTimeout(timer);
+            document.removeEventListener("keydown", done, true);
+            document.removeEventListener("visibilitychange", done, true);
+            removeEventListener("gamepadconnected", done, true);
+            resolve();
+        };
+        const timer = setTimeout(done, ms);
+        document.addEventListener("keydown", done, true);
+        document.addEventListener("visibilitychange", done, true);
+        addEventListener("gamepadconnected", done, true);
+    });
+});
+// clang-format on
 
 bool page_hidden() {
     EmscriptenVisibilityChangeEvent visibility;
@@ -158,8 +183,8 @@ void PageBackend::service() {
 }
 
 // The game waits and nothing changes before until_ns: the page shows what changed, then sleeps
-// a frame at a time until emulated time is due on the wall clock, or until a key comes, which a
-// service then takes at the emulated time it came. A replay's presses and a sounding queue keep
+// until emulated time is due on the wall clock, or until a key comes, which a service then takes
+// at the emulated time it came, or the tab is hidden. A replay's presses and a sounding queue keep
 // their regular services instead.
 std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
@@ -169,7 +194,9 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
     for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
-        sleep_ns(std::min(left, frame_period_ns));
+        // The browser sends no events for a controller's buttons: with one there, a frame at
+        // a time.
+        sleep_until_event(double(whole_ms(pads_.any() ? std::min(left, frame_period_ns) : left)));
         look_at_pads();
         if (!keys_.empty() || page_hidden()) {
             resume = std::clamp(wall_ns() - origin_ns_, now + 1, horizon);

@@ -5,7 +5,8 @@
 // The game's waits block as they do on the desktop; built with Asyncify, a service hands
 // control back to the browser (emscripten_sleep) whenever emulated time runs ahead of the wall
 // clock, and the browser meanwhile delivers key events, which the next service takes at the
-// emulated time it comes. While the game waits for a key, the page wakes once a frame.
+// emulated time it comes. While the game waits for a key, the page sleeps until something is due
+// or a key comes, and wakes once a frame only while a game controller is there to be looked at.
 //
 // While the page's tab is hidden the whole machine stands still, its sound too, and the wall
 // time that passed is kept out of the pacing. The browser lets the page sound only once a key or

@@ -14,6 +14,8 @@ class PagePads {
   public:
     // The keys that the controllers give since the last look, in order.
     std::vector<std::string> look();
+    // Whether a controller was there at the last look, so that it has to be looked at.
+    bool any() const { return !pads_.empty(); }
 
   private:
     struct Pad {
