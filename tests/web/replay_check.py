@@ -28,6 +28,7 @@ CLEARING = (b"start 12:00:00\nwait 3\npress d\nwait 0.5\npress b\nwait 1\ntext b
 OWN_BOARD = b"Zed\r\n 999 \r\n 3 \r\n"
 GAME_STARTED = ("return !!(window.Module && Module.FS && "
                 "Module.FS.analyzePath('/tundo/tundott.dat').exists)")
+FILES_SHOWN = "return document.getElementById('files').offsetHeight"
 # Typed into the page while it replays: each would change the game if it reached it.
 STRAY_KEYS = ["q", webdriver.Keys.ARROW_DOWN, "c", webdriver.Keys.ESCAPE]
 
@@ -80,8 +81,12 @@ def check_replays(tundo, driver, base_url, served):
             ("replay chosen on the page", lambda: choose_on_page(driver, base_url, recording))]:
         open_replay()
         type_stray_keys(driver)
+        # What would change the player's own files has no place beside a replay.
+        failures = [] if driver.execute_script(FILES_SHOWN) == 0 else [
+            "the player's files can be downloaded and replaced beside the replay"]
         result = page_result(driver)
-        failures = [] if result["exit"] == 0 else ["exit status %s" % result["exit"]]
+        if result["exit"] != 0:
+            failures.append("exit status %s" % result["exit"])
         outputs = page_outputs(result)
         del outputs["sound.log"]
         failures += differences(played, outputs)
