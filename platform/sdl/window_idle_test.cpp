@@ -3,7 +3,6 @@
 // time it came, as a recording then replays it.
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
-#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_test_helpers.h"
 #include "tests/run_helpers.h"
@@ -22,13 +21,9 @@ namespace {
 TEST(WindowIdle, SleepsUntilAKeyAndItsRecordingReplaysHeadlessAtTheSameTimes) {
     TempDir dir;
     const std::string recording = dir / "recorded.txt";
-    constexpr std::int64_t start_of_day = 10LL * 3600 * 1'000'000'000;
-    machine_detail::now_ns = 0;
-    set_start_time_of_day(start_of_day);
     WindowOptions options;
-    options.recorder = std::make_unique<KeyRecorder>();
     std::string reason;
-    ASSERT_TRUE(options.recorder->open(recording, start_of_day, reason)) << reason;
+    ASSERT_TRUE(record_keys(options, recording, reason)) << reason;
     std::unique_ptr<Backend> window = open_test_window(std::move(options));
     ASSERT_NE(window, nullptr);
 

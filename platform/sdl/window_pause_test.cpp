@@ -4,7 +4,6 @@
 #include "platform/font.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
-#include "platform/key_recorder.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "platform/sdl/audio_out.h"
@@ -400,15 +399,11 @@ Seen keys_printed() {
 TEST(WindowPause, ARecordingAcrossAPauseReplaysHeadlessToTheSameFrame) {
     TempDir dir;
     const std::string recording = dir / "recorded.txt";
-    constexpr std::int64_t start_of_day = 10LL * 3600 * 1'000'000'000;
-    machine_detail::now_ns = 0;
-    set_start_time_of_day(start_of_day);
     FrameLog frames;
     WindowOptions options;
     options.frame_log = &frames;
-    options.recorder = std::make_unique<KeyRecorder>();
     std::string reason;
-    ASSERT_TRUE(options.recorder->open(recording, start_of_day, reason)) << reason;
+    ASSERT_TRUE(record_keys(options, recording, reason)) << reason;
     std::unique_ptr<Backend> window = open_test_window(std::move(options));
     ASSERT_NE(window, nullptr);
 

@@ -7,6 +7,7 @@
 #include "platform/busy_wait.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/input.h"
+#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/sdl/window_backend.h"
 #include "tests/run_helpers.h"
@@ -132,6 +133,16 @@ inline Seen take_four_keys() {
     const Seen more = take_keys(2, true);
     seen.insert(seen.end(), more.begin(), more.end());
     return seen;
+}
+
+// Has the window's options record its keys to `recording`, from 10:00 with the emulated clock at
+// its start, as replay_headless plays them back; false with the reason.
+inline bool record_keys(WindowOptions& options, const std::string& recording, std::string& reason) {
+    constexpr std::int64_t start_of_day = 10LL * 3600 * 1'000'000'000;
+    machine_detail::now_ns = 0;
+    set_start_time_of_day(start_of_day);
+    options.recorder = std::make_unique<KeyRecorder>();
+    return options.recorder->open(recording, start_of_day, reason);
 }
 
 // A recording made in the window, played headless from the start of the day, attached; it goes
