@@ -288,6 +288,8 @@
           "): the scores and saved games last only until it is left.");
       }
     } else if (run === "replay") {
+      // A browser that keeps no files for the page has none to copy: the replay starts as a
+      // first visit does.
       try {
         await copyKeptFiles(FS);
       } catch (error) {}

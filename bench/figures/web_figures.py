@@ -27,13 +27,11 @@ import time
 from decimal import Decimal
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
-from page_harness import (PAGE_FILES, browser, desktop_run, free_port,  # noqa: E402
-                          lay_page, seen_through_palette, wait_for_server)
+from page_harness import (PAGE_FILES, TITLE_SCRIPT, browser, desktop_run,  # noqa: E402
+                          free_port, lay_page, seen_through_palette, wait_for_server)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 SECOND_NS = 10 ** 9
-# The title as the desktop's headless run shows it, once it has come up.
-TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
 # How long each end of a stretch reads the page's clocks: the game waiting at the title sleeps
 # up to a second on one emulated time.
 EDGE_MS = 2000

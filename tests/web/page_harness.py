@@ -16,6 +16,8 @@ from selenium.webdriver.chrome.service import Service
 
 
 RUN_SECONDS = 60
+# The title as the desktop's headless run shows it, once it has come up.
+TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
 PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # What the browser may note in its console about a page that has no game's files beside it to
 # start from: the page looks for them there, and the server says they are not.
@@ -190,20 +192,11 @@ def text_cells(pixels, row, first, last):
                            ((row - 1) * 16 + y) * 2560 + last * 32] for y in range(16))
 
 
-def wait_for_canvas(driver, expected, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if canvas_pixels(driver) == expected:
-            return True
-        time.sleep(0.1)
-    return False
-
-
 def play_through(driver, desktop, steps):
     """Waits for each of the desktop's shots on the canvas in turn, pressing the key after it."""
     for shot, key in steps:
         expected = seen_through_palette(desktop[shot + ".fb"], json.loads(desktop[shot + ".json"]))
-        if not wait_for_canvas(driver, expected, 10):
+        if not wait_for_any(driver, {expected}, 10):
             return ["the canvas never showed the desktop's %s" % shot]
         if key:
             webdriver.ActionChains(driver).send_keys(key).perform()
@@ -211,12 +204,8 @@ def play_through(driver, desktop, steps):
 
 
 def wait_for_any(driver, expected, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if canvas_pixels(driver) in expected:
-            return True
-        time.sleep(0.05)
-    return False
+    """Whether the canvas shows one of the pixel sets `expected` within `seconds`."""
+    return wait_until(driver, lambda pixels: pixels in expected, seconds) is not None
 
 
 def snake_pixels(pixels, snake):

@@ -10,9 +10,9 @@ import zlib
 from selenium import webdriver
 from selenium.common.exceptions import WebDriverException
 
-from page_harness import (FIELD_BYTES, FIRST_STOP, SNAKE_COLOUR, browser, canvas_pixels,
-                          desktop_run, palette_colours, play_through, press, report,
-                          seen_through_palette, snake_pixels, wait_until)
+from page_harness import (FIELD_BYTES, FIRST_STOP, SNAKE_COLOUR, TITLE_SCRIPT, browser,
+                          canvas_pixels, desktop_run, palette_colours, play_through, press,
+                          report, seen_through_palette, snake_pixels, wait_until)
 
 # The title, the practice level's card, and the snake at its first stop, the bar above the
 # launch place; the field above the panel is drawn from the clock and differs from run to run.
@@ -138,7 +138,6 @@ def unfiltered(kind, line, above, size):
     return bytes(out)
 
 
-TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
 CANVAS_SIZES = """
 const canvas = document.getElementById("screen");
 return [canvas.width, canvas.height, parseFloat(canvas.style.width),

@@ -28,9 +28,9 @@ import time
 from selenium import webdriver
 
 from kept_checks import check_top_ten_kept, serve_saved_games
-from page_harness import (RUN_SECONDS, browser, canvas_pixels, console_errors, desktop_run,
-                          differences, free_port, lay_page, page_outputs, page_run,
-                          play_through, report, seen_through_palette, wait_for_any,
+from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
+                          desktop_run, differences, free_port, lay_page, page_outputs,
+                          page_run, play_through, report, seen_through_palette, wait_for_any,
                           wait_for_server)
 from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
@@ -229,7 +229,6 @@ fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
   done(btoa(text));
 });
 """
-TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
 
 
 def damaged_board():
