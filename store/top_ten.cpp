@@ -158,11 +158,17 @@ void view_top_ten() {
     continue_prompt();
 }
 
-// Shown under the utility menu's question.
+// Shown under the utility menu's question. Its "Press any key." goes on the row of the title's
+// credit line, which is blanked first; the menu draws the title again from its top after it.
 void clear_top_ten() {
+    constexpr int failure_row = 28, failure_column = 14, failure_width = 66;
     const std::optional<std::string> failure =
         change_top_ten([](std::array<TopTenEntry, top_ten_places>& board) {
             board.fill({" ", 0, 0});
         });
-    if (failure) show_write_failure(28, 14, 66, "Could not erase the Top Ten", *failure);
+    if (!failure) return;
+    set_text_pos(failure_row + 1, failure_column);
+    print_text(std::string(failure_width, ' '));
+    show_write_failure(failure_row, failure_column, failure_width, "Could not erase the Top Ten",
+                       *failure);
 }

@@ -1,6 +1,8 @@
 // The scoreboard and the saved games through the real executables, in a fresh folder.
 #include "run_helpers.h"
 
+#include "platform/file_lock.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -125,6 +127,28 @@ TEST(StoreFlow, ANewcomerOnADamagedBoardKeepsEveryOtherPlace) {
     EXPECT_EQ(names, "P1,Newcomer,P2,,P4,P5,P6,P7,P8,P9,");
     EXPECT_EQ(lines_of(read_file(dir / "tundott.dat")).at(9), "\r") << "the damaged place empty";
     EXPECT_EQ(read_file(dir / "tundott.dat.damaged"), damaged);
+}
+
+// A board that cannot be erased says so under the utility menu's question, and its "Press any
+// key." stands alone on the row of the title's credit line, which comes back with the title.
+TEST(StoreFlow, AFailedEraseOfTheBoardIsToldOverNothingOfTheTitle) {
+    TempDir dir;
+    const std::string board = "Ann\r\n 12500 \r\n 14 \r\n";
+    write_file(dir / "tundott.dat", board);
+    write_file(dir / "tundo44.fil", "0\r\n");
+    const FileLock other_copy((dir / "tundo.lock").c_str(), std::chrono::milliseconds(0));
+    ASSERT_EQ(other_copy.error(), 0);
+    const RunResult run = run_tundo(dir, "text title\npress d\nwait 0.5\npress a\nwait 0.5\n"
+                                         "press y\nwait 1\ntext failed\npress x\nwait 2\n"
+                                         "text again\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(read_file(dir / "tundott.dat"), board);
+    EXPECT_EQ(text_row(dir, "failed", 28).substr(13, 61),
+              "Could not erase the Top Ten: another TUNDO is using the files");
+    EXPECT_EQ(text_row(dir, "failed", 29).substr(1, 78),
+              std::string(12, ' ') + "Press any key." + std::string(52, ' '));
+    EXPECT_EQ(text_row(dir, "again", 29), text_row(dir, "title", 29));
+    EXPECT_NE(text_row(dir, "title", 29).find("Rebuilt for Linux"), std::string::npos);
 }
 
 } // namespace
