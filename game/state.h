@@ -48,6 +48,9 @@ struct GameState {
     Single level_start;
     Single last_tick;
     Single elapsed;
+    // How a routine ended, for its caller: 0 as asked; 1 the time ran out, a turn was refused, a
+    // save could not be written and the player went on without it, or the picker loaded a saved
+    // game; 2 the save was declined; 3 the picker refused a saved game of the other player count.
     Single status_flag;
 
     Single snake_x;

@@ -9,7 +9,6 @@
 #include "store/saved_games_screen.h"
 #include "store/write_failure.h"
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,12 +86,12 @@ Pass ask_to_delete(std::vector<SavedGame>& games, int highlight) {
         return Pass::ended;
     }
     // Another copy of the game may have changed the file since it was listed: the game is found
-    // again by its contents, and when it is gone already there is nothing to delete.
-    const SavedGame& chosen = games[highlight - 1];
+    // again (place_of_shown), and when it is gone already there is nothing to delete.
     const std::optional<std::string> failure = change_saved_games([&](std::vector<SavedGame>& now) {
-        const auto found = std::find(now.begin(), now.end(), chosen);
-        if (found == now.end()) return false;
-        now.erase(found);
+        const std::optional<std::size_t> found =
+            place_of_shown(games, std::size_t(highlight - 1), now);
+        if (!found) return false;
+        now.erase(now.begin() + std::ptrdiff_t(*found));
         return true;
     });
     if (failure) {

@@ -69,24 +69,26 @@ std::string entered_description() {
 // The new game goes into the records as the file holds them by now, at the place chosen on the
 // list shown: before the game shown at the slot, or in its stead when ten were shown; at the end
 // when the slot was past the list. Another copy of the game may have changed the file since it
-// was listed, so the game shown at the slot is found again by its contents, and no game is ever
+// was listed, so the game shown at the slot is found again (place_of_shown), and no game is ever
 // replaced but the one chosen. Gives the failure, if any, in a few words.
 std::optional<std::string> store(const std::vector<SavedGame>& shown, int slot,
                                  const SavedGame& game) {
     const bool replace = int(shown.size()) >= most_saved_games;
-    const SavedGame* chosen = slot <= int(shown.size()) ? &shown[slot - 1] : nullptr;
+    const bool listed = slot <= int(shown.size());
     bool no_room = false;
     const std::optional<std::string> failure =
         change_saved_games([&](std::vector<SavedGame>& games) {
             auto place = games.end();
-            if (chosen) {
-                place = std::find(games.begin(), games.end(), *chosen);
-                if (place != games.end() && replace) {
-                    *place = game;
+            if (listed) {
+                const std::optional<std::size_t> found =
+                    place_of_shown(shown, std::size_t(slot - 1), games);
+                if (found && replace) {
+                    games[*found] = game;
                     return true;
                 }
-                if (place == games.end())
-                    place = games.begin() + std::min(std::size_t(slot - 1), games.size());
+                place =
+                    games.begin() +
+                    std::ptrdiff_t(found.value_or(std::min(std::size_t(slot - 1), games.size())));
             }
             no_room = int(games.size()) >= most_saved_games;
             if (!no_room) games.insert(place, game);

@@ -126,6 +126,16 @@ std::optional<std::string> change_saved_games(const SavedGamesChange& change) {
                              });
 }
 
+std::optional<std::size_t> place_of_shown(const std::vector<SavedGame>& shown, std::size_t index,
+                                          const std::vector<SavedGame>& now) {
+    const SavedGame& game = shown.at(index);
+    if (index < now.size() && now[index] == game) return index;
+    auto occurrence = std::count(shown.begin(), shown.begin() + std::ptrdiff_t(index), game);
+    for (std::size_t at = 0; at < now.size(); ++at)
+        if (now[at] == game && occurrence-- == 0) return at;
+    return std::nullopt;
+}
+
 SavedGame current_game(const std::string& description) {
     SavedGame game;
     game.description = description;

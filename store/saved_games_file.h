@@ -39,6 +39,14 @@ std::string saved_games_text(const std::vector<SavedGame>& games);
 using SavedGamesChange = std::function<bool(std::vector<SavedGame>& games)>;
 std::optional<std::string> change_saved_games(const SavedGamesChange& change);
 
+// Where the game listed at `index` (from 0) of `shown` is in `now`, the records as the file holds
+// them at the moment of a change: the same place while it holds that game; else, where another
+// copy of the game changed the file since it was listed, the same occurrence of that game among
+// identical ones (the second of two identical games is still the second). Nothing when it is
+// gone.
+std::optional<std::size_t> place_of_shown(const std::vector<SavedGame>& shown, std::size_t index,
+                                          const std::vector<SavedGame>& now);
+
 // The running game as a record, and a record put into the running game.
 SavedGame current_game(const std::string& description);
 void load_saved_game(const SavedGame& game);

@@ -447,6 +447,64 @@ TEST_F(Picking, ANoToTheDeleteQuestionErasesItAndListsAgainFromTheFirst) {
     EXPECT_EQ(saved_file(), games_file(mixed));
 }
 
+// Identical records are told apart by their place on the list: the highlighted one is the one
+// saved before or deleted, also when another copy of the game put a game in front of them since
+// they were listed.
+struct SameGamesCase {
+    const char* name;
+    void (*routine)();
+    std::vector<Step> keys;
+    std::vector<std::vector<std::string>> after; // the records the file holds in the end
+};
+
+void PrintTo(const SameGamesCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SameGames : public SavedGames, public testing::WithParamInterface<SameGamesCase> {};
+
+const std::vector<std::string> same = record("Same", {4});
+const std::vector<std::string> other = record("Other", {5});
+const std::vector<std::string> first = record("First", {6});
+const Step another_copy_puts_one_first{
+    "", [] {
+        write_file("tundo44.fil", games_file({first, same, other, same}));
+    }};
+
+TEST_P(SameGames, TheHighlightedOneIsTheOneChanged) {
+    const SameGamesCase& c = GetParam();
+    write_file("tundo44.fil", games_file({same, other, same}));
+    run_with(c.keys, c.routine);
+    EXPECT_EQ(saved_file(), games_file(c.after));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SameGames,
+    testing::Values(
+        SameGamesCase{"SavedBeforeTheThird",
+                      save_game_dialog,
+                      std::vector<Step>{{"y"}, {"b"}, {down}, {down}, {"x"}} + typed("Dark run"),
+                      {same, other, dark_run_record, same}},
+        SameGamesCase{"TheThirdDeleted",
+                      pick_saved_game,
+                      {{down}, {down}, {"d"}, {"y"}, {"r"}},
+                      {same, other}},
+        SameGamesCase{
+            "SavedBeforeTheThirdWhenAnotherCopyPutOneFirst",
+            save_game_dialog,
+            std::vector<Step>{{"y"}, {"b"}, {down}, {down}, {"x"}, another_copy_puts_one_first} +
+                typed("Dark run"),
+            {first, same, other, dark_run_record, same}},
+        SameGamesCase{"TheThirdDeletedWhenAnotherCopyPutOneFirst",
+                      pick_saved_game,
+                      {{down}, {down}, {"d"}, another_copy_puts_one_first, {"y"}, {"r"}},
+                      {first, same, other}},
+        SameGamesCase{"TheFirstDeletedWhenAnotherCopyPutOneFirst",
+                      pick_saved_game,
+                      {{"d"}, another_copy_puts_one_first, {"y"}, {"r"}},
+                      {first, other, same}}),
+    [](const testing::TestParamInfo<SameGamesCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SavedGames, DeletingTheOnlyGameLeavesTheCountAlone) {
     write_file("tundo44.fil", old_games_file(1));
     run_with({{"d"}, {"Y"}, {"r"}}, pick_saved_game);
