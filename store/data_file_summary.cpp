@@ -16,11 +16,6 @@ bool taken(const TopTenEntry& entry) {
     return entry.name.size() > 1;
 }
 
-// What the reader gives for a place it could not read.
-bool unread(const TopTenEntry& entry) {
-    return entry.name.empty() && entry.score == 0 && entry.level == 0;
-}
-
 // A count of things and their name, one or more: "1 saved game", "2 saved games".
 std::string count_of(std::size_t count, const std::string& thing) {
     return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
@@ -31,9 +26,9 @@ std::string count_of(std::size_t count, const std::string& thing) {
 std::string top_ten_summary(std::istream& in) {
     std::array<TopTenEntry, top_ten_places> board;
     const bool damaged = read_top_ten(in, board);
-    if (damaged && std::all_of(board.begin(), board.end(), unread))
-        return "this is not a TUNDO scoreboard";
     const auto places = std::count_if(board.begin(), board.end(), taken);
+    // A board with nothing to lose is an empty one; a file that is no board has no name on it.
+    if (damaged && places == 0) return "this is not a TUNDO scoreboard";
     std::string words = "no place taken";
     if (places > 0) {
         // The board keeps its places best first, as the game writes it.

@@ -230,7 +230,8 @@ def replace_file(driver, name, path, answer="replace"):
     driver.find_element("css selector", "[data-import='%s']" % name).send_keys(str(path))
     deadline = time.monotonic() + 5
     while time.monotonic() < deadline:
-        if driver.execute_script("return document.getElementById('replace').open"):
+        if driver.execute_script("const asking = document.getElementById('replace');"
+                                 "return !!asking && asking.open"):
             question = driver.find_element("id", "replace-question").text
             driver.find_element("css selector", "#replace button[value='%s']" % answer).click()
             return question

@@ -426,13 +426,14 @@ def clear_left_of(tundo, board):
     return left["tundott.dat"]
 
 
-def put_board(driver, board):
-    """The page's Replace of the top ten with `board`."""
-    with tempfile.TemporaryDirectory() as folder:
-        path = pathlib.Path(folder) / "board.dat"
-        path.write_bytes(board)
-        replace_file(driver, "tundott.dat", path)
-    until(lambda: kept(driver)[0].get("tundott.dat") == board, 5)
+def seed_kept(driver, base_url, files):
+    """The game's `files` ({name: bytes}) kept for the site at base_url as an earlier page kept
+    them, before the page is opened."""
+    # Any page of the site reaches its storage; this one has no game to open it first.
+    driver.get(base_url + "/storage-only")
+    driver.execute_async_script(PUT_AS_IDBFS, {
+        "/tundo/" + name: [IDBFS_MODES["file"], base64.b64encode(data).decode()]
+        for name, data in files.items()})
 
 
 def check_quota(tundo, base_url):
@@ -444,17 +445,14 @@ def check_quota(tundo, base_url):
     profile = tempfile.mkdtemp(prefix="tundo-chromium-")
     try:
         with profile_browser(profile=profile) as driver:
-            driver.get(base_url + "/index.html")
-            failures = play_through(driver, title, [("title", None)])
-            if not failures:
-                put_board(driver, board)
+            seed_kept(driver, base_url, {"tundott.dat": board, "tundo44.fil": SAVED_GAMES})
         with profile_browser(profile=profile) as driver:
             quota = lambda size: driver.execute_cdp_cmd(
                 "Storage.overrideQuotaForOrigin",
                 {"origin": base_url, **({"quotaSize": size} if size else {})})
             quota(1)
             driver.get(base_url + "/index.html")
-            failures = failures or play_through(driver, title, [("title", None)])
+            failures = play_through(driver, title, [("title", None)])
             if not failures:
                 failures = erase_on_full_storage(driver, tundo, board, lambda: quota(None),
                                                  "the browser's storage is full")
@@ -474,10 +472,10 @@ def check_full_disk(tundo, base_url):
             return True
         with profile_browser(profile=str(folder / "profile")) as driver:
             title, _, _ = desktop_run(tundo, CLEAR_SCRIPT, {})
+            seed_kept(driver, base_url, {"tundott.dat": board, "tundo44.fil": SAVED_GAMES})
             driver.get(base_url + "/index.html")
             failures = play_through(driver, title, [("title", None)])
             if not failures:
-                put_board(driver, board)
                 fill(folder)
                 failures = erase_on_full_storage(driver, tundo, board,
                                                  lambda: (folder / "filler").unlink(),
@@ -595,7 +593,6 @@ def check_idbfs_files(tundo, base_url):
                                     b"wait 1\nshot board\nstate board\n", {"tundott.dat": board})
     clear, _, _ = desktop_run(tundo, CLEAR_SCRIPT, {"tundott.dat": board})
     with profile_browser() as driver:
-        # Any page of the site reaches its storage; this one has no game to open it first.
         driver.get(base_url + "/storage-only")
         driver.execute_async_script(PUT_AS_IDBFS, {
             key: [mode, None if data is None else base64.b64encode(data).decode()]
