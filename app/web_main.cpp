@@ -2,7 +2,8 @@
 // Given nothing it plays the game on the page; given --script FILE DIR (index.html?script=NAME)
 // it runs the script as `--headless --script FILE --out DIR --fb-only` does on the desktop; given
 // --replay FILE DIR (index.html?replay=NAME) it plays the recorded game FILE on the page as
-// `--replay FILE --out DIR --fb-only` does in the window.
+// `--replay FILE --out DIR --fb-only` does in the window. The page also asks it what a file it is
+// given to put in place of a data file holds, and has the replaced one kept as a damaged copy.
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
 #include "flow/main_loop.h"
@@ -11,9 +12,17 @@
 #include "platform/headless/script_player.h"
 #include "platform/machine.h"
 #include "platform/web/page_backend.h"
+#include "store/data_file_summary.h"
+#include "store/data_files.h"
 
+#include <emscripten.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -26,7 +35,33 @@ std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
         std::move(script), ScriptOutputs{out, state_json_members, nullptr}));
 }
 
+// What the page's answers are kept in until it asks again.
+std::string page_answer;
+
 } // namespace
+
+// The page names a data file by a number: 0 the scoreboard, 1 the saved games.
+extern "C" {
+
+// What the `count` bytes at `bytes` hold, given as the data file `file`, read as the game reads
+// that file (web/tundo_page.js asks before it puts them in place).
+EMSCRIPTEN_KEEPALIVE const char* page_data_file_summary(int file, const char* bytes, int count) {
+    std::istringstream in(std::string(bytes, std::size_t(count)));
+    page_answer = file == 0 ? top_ten_summary(in) : saved_games_summary(in);
+    return page_answer.c_str();
+}
+
+// The data file `file` of the current folder kept as the game keeps a damaged one, before the
+// page puts another in its place: the copy's name, or the reason it could not be kept after a
+// colon.
+EMSCRIPTEN_KEEPALIVE const char* page_keep_replaced_file(int file) {
+    int error = 0;
+    const std::optional<std::string> kept =
+        keep_damaged_copy(file == 0 ? top_ten_file : saved_games_file, error);
+    page_answer = kept ? *kept : ": " + failure_in_words(error);
+    return page_answer.c_str();
+}
+}
 
 int main(int argc, char** argv) {
     std::unique_ptr<Backend> backend;

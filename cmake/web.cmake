@@ -37,6 +37,9 @@ file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
 list(FILTER core_sources EXCLUDE REGEX "_test\\.cpp$")
 list(FILTER core_sources EXCLUDE REGEX "/platform/sdl/")
 list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|screenshot)\\.cpp$")
+# The data folder's lock and its sync are the page's own (platform/web/page_file_lock.cpp and
+# page_folder_sync.cpp): the browser's lock and its storage.
+list(FILTER core_sources EXCLUDE REGEX "/platform/(file_lock|folder_sync)\\.cpp$")
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
@@ -45,7 +48,8 @@ add_dependencies(tundo tundo_font_table)
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
 # which is all of the game, since every operation may call the backend: the program is some 75 %
 # larger for it. A sleep keeps the live locals of the whole call stack; the game plays with
-# 4 KiB, so 16 KiB leaves room. The page lays the game's files and calls main itself.
+# 4 KiB, so 16 KiB leaves room. The page lays the game's files and calls main itself; it keeps
+# them in the browser's storage itself too (web/tundo_files.js), one file at a time.
 target_link_options(tundo PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384
@@ -54,8 +58,8 @@ target_link_options(tundo PRIVATE
   -sINVOKE_RUN=0
   -sFORCE_FILESYSTEM=1
   -sALLOW_MEMORY_GROWTH=1
-  -sEXPORTED_RUNTIME_METHODS=[FS,callMain]
-  -lidbfs.js)
+  -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
+  -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString])
 
 # The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
 # shared platform and libpng; the page itself has no PNG writer.
@@ -84,7 +88,7 @@ add_custom_target(tundo_page_icons ALL DEPENDS ${icon_files})
 add_dependencies(tundo_page_icons tundo_font_table)
 
 # The page beside the program.
-foreach(page_file index.html tundo_page.js)
+foreach(page_file index.html tundo_files.js tundo_page.js)
   configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
 endforeach()
 

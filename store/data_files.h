@@ -21,7 +21,8 @@ inline constexpr const char* damaged_suffix = ".damaged";
 void ensure_data_files();
 
 // Writes `content` to `path` whole or not at all: into `temp_path` first, flushed to the disk,
-// then renamed over `path`. On failure gives false with the errno in `error`.
+// then renamed over `path` and made lasting with the rest of the change (sync_folder_of). On
+// failure gives false with the errno in `error`, `path` being then as it was.
 bool write_whole_file(const std::string& path, const std::string& temp_path,
                       const std::string& content, int& error);
 

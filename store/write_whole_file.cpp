@@ -1,25 +1,11 @@
 #include "store/data_files.h"
 
+#include "platform/folder_sync.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-
-// The rename is only lasting once the folder itself is on the disk; without it a power cut just
-// after a save could bring back the old file. Some file systems cannot sync a folder: the new
-// file is in place all the same, so that is no failure.
-void sync_folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
-} // namespace
 
 bool write_whole_file(const std::string& path, const std::string& temp_path,
                       const std::string& content, int& error) {
@@ -46,6 +32,6 @@ bool write_whole_file(const std::string& path, const std::string& temp_path,
         ::unlink(temp_path.c_str());
         return false;
     }
-    sync_folder_of(path);
-    return true;
+    error = sync_folder_of(path);
+    return error == 0;
 }

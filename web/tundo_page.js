@@ -72,7 +72,9 @@
   // The page's sound controls act on the output's gain only, never on the game, and are
   // remembered from visit to visit. Keys typed into them are theirs alone; once the mouse has
   // used one, the keys go back to the game, so that its arrows never move the slider.
-  const controls = [document.getElementById("controls"), document.getElementById("files")];
+  const replaceDialog = document.getElementById("replace");
+  const controls = [document.getElementById("controls"), document.getElementById("files"),
+    replaceDialog];
   const muteButton = document.getElementById("mute");
   const volumeInput = document.getElementById("volume");
   function remembered(name) {
@@ -117,12 +119,18 @@
     }, true);
   showSound();
 
-  // The game's files go out byte for byte as its folder holds them, and come back in as the
-  // game's own rewrites do: written beside, then renamed into place, which also keeps them in the
-  // browser. The game reads its files afresh each time it shows them, and a file it still has
-  // open keeps what it held, so a file put back takes effect at once; a game's change being
-  // made at that moment may still put its own file over it.
+  // The game's files go out byte for byte as its folder holds them, the copies it kept of files
+  // it replaced among them. A file given back is first read as the game reads that file and
+  // what it holds told, and it takes the place of the game's only on the player's yes, as a
+  // change of the game's own: holding the folder's lock, the file replaced kept as the game
+  // keeps a damaged one, the new one written beside and renamed into place, and both kept in
+  // the browser. The game reads its files afresh each time it shows them, and a file it still
+  // has open keeps what it held, so the file put back takes effect at once.
   let started = false;
+  let files = TundoFiles.inMemory;
+  const fileWords = { "tundott.dat": "scores", "tundo44.fil": "saved games" };
+  // No data file the game writes comes near it; the game reads no more of one (store/).
+  const largestDataFile = 256 * 1024;
   function exportFile(name) {
     const path = dataFolder + "/" + name;
     if (!started || !Module.FS.analyzePath(path).exists) {
@@ -135,14 +143,81 @@
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
   }
+  // The copies the game kept, each offered for download.
+  const copies = document.getElementById("copies");
+  function showCopies() {
+    const names = started ? Module.FS.readdir(dataFolder).filter((name) =>
+      /^(tundott\.dat|tundo44\.fil)\.damaged(\.\d+)?$/.test(name)).sort() : [];
+    copies.hidden = names.length === 0;
+    copies.replaceChildren("Copies kept of replaced or damaged files: ");
+    for (const name of names) {
+      const button = document.createElement("button");
+      button.type = "button";
+      button.textContent = name;
+      button.dataset.export = name;
+      button.addEventListener("click", (event) => {
+        exportFile(name);
+        if (event.detail > 0) canvas.focus();
+      });
+      copies.append(button, " ");
+    }
+    fitScreen();
+  }
+  function ask(question) {
+    document.getElementById("replace-question").textContent = question;
+    replaceDialog.returnValue = "";
+    replaceDialog.showModal();
+    return new Promise((resolve) => replaceDialog.addEventListener("close",
+      () => resolve(replaceDialog.returnValue === "replace"), { once: true }));
+  }
+  // The game's answer about its data file `name`, given `bytes` if any. Called straight, as
+  // ccall would wait for the game's own sleep to end.
+  function askGame(routine, name, bytes) {
+    const file = name === "tundott.dat" ? 0 : 1;
+    if (!bytes) return Module.UTF8ToString(Module["_" + routine](file));
+    const at = Module._malloc(bytes.length || 1);
+    try {
+      Module.HEAPU8.set(bytes, at);
+      return Module.UTF8ToString(Module["_" + routine](file, at, bytes.length));
+    } finally {
+      Module._free(at);
+    }
+  }
   async function importFile(name, file) {
+    const words = fileWords[name];
+    if (file.size > largestDataFile) {
+      say(message, file.name + " is " + file.size.toLocaleString("en") + " bytes, far more " +
+        "than any file of " + words + ": the game reads at most " +
+        largestDataFile.toLocaleString("en") + " bytes (256 KiB) of one. The game's " + words +
+        " stay as they are.");
+      return;
+    }
     const bytes = new Uint8Array(await file.arrayBuffer());
+    const holds = askGame("page_data_file_summary", name, bytes);
+    if (!await ask(file.name + ": " + holds + ". Replace the game's " + words + " with it? " +
+      "The " + words + " it has now are kept as a copy to download.")) {
+      say(message, "The game's " + words + " stay as they are.");
+      return;
+    }
     const FS = Module.FS;
-    const temp = dataFolder + "/" + name + ".import";
-    FS.writeFile(temp, bytes);
-    FS.rename(temp, dataFolder + "/" + name);
-    say(message, file.name + " is now the game's " + name +
-      ": the game reads it the next time it shows it.");
+    const path = dataFolder + "/" + name;
+    let kept = null;
+    const fault = await files.change(() => {
+      if (FS.analyzePath(path).exists) {
+        kept = askGame("page_keep_replaced_file", name);
+        if (kept.startsWith(": "))
+          throw new Error("the " + words + " it replaces could not be kept" + kept);
+      }
+      FS.writeFile(path + ".import", bytes);
+      FS.rename(path + ".import", path);
+    });
+    if (fault === 3)
+      say(message, "Another tab of the game held its files all the while: " + file.name +
+        " was not put in place. Try again once it is done.");
+    else if (fault === 0)
+      say(message, file.name + " is now the game's " + name + ": the game reads it the next " +
+        "time it shows it." + (kept ? " The " + words + " it replaced are kept as " + kept +
+        "." : ""));
   }
   for (const button of document.querySelectorAll("[data-export]"))
     button.addEventListener("click", (event) => {
@@ -152,15 +227,34 @@
   for (const input of document.querySelectorAll("[data-import]"))
     input.addEventListener("change", () => {
       const file = input.files[0];
-      if (!file) return;
-      if (!started)
-        say(message, "The game has not started yet: put the file back once it has.");
-      else
-        importFile(input.dataset.import, file).catch((error) =>
-          fail(file.name + " could not be put back: " + error));
       input.value = "";
-      canvas.focus();
+      if (!file) return;
+      if (!started) {
+        say(message, "The game has not started yet: put the file back once it has.");
+        return;
+      }
+      importFile(input.dataset.import, file).catch((error) =>
+        fail(file.name + " could not be put back: " + (error.message || error)))
+        .finally(() => canvas.focus());
     });
+
+  // What the page says of the files kept in the browser, as the desktop says it of a failed
+  // write: in words, here, besides the game's own screen where the game wrote.
+  let failed = false;
+  const told = {
+    failed(names, error) {
+      failed = true;
+      const what = names.filter((name) => name in fileWords).map((name) => fileWords[name]);
+      say(message, (what.length ? "The " + what.join(" and the ") : "The game's files") +
+        " could not be kept in the browser: " + TundoFiles.inWords(error) + ". What it kept " +
+        "before is whole, and the next change tries again.");
+    },
+    kept() {
+      if (failed) say(message, "The game's files are kept in the browser again.");
+      failed = false;
+    },
+    changed: showCopies,
+  };
 
   // A recording chosen on the page is replayed by the page loaded afresh for it.
   document.getElementById("replay-file").addEventListener("change", async (event) => {
@@ -238,73 +332,39 @@
     return result;
   }
 
-  function syncFiles(FS, populate) {
-    return new Promise((resolve, reject) =>
-      FS.syncfs(populate, (error) => (error ? reject(error) : resolve())));
-  }
-
-  // The game's files last in IndexedDB. Every change of one ends in the rename that puts the new
-  // file in place, and each is written through to IndexedDB once made, one write at a time.
-  async function keepFilesInBrowser(FS) {
-    FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
-    await syncFiles(FS, true);
-    let writing = Promise.resolve();
-    const rename = FS.rename;
-    FS.rename = (from, to) => {
-      rename(from, to);
-      if (to.startsWith(dataFolder + "/"))
-        writing = writing.then(() => syncFiles(FS, false)).catch((error) =>
-          fail("The game's files could not be kept in the browser: " + error));
-    };
-  }
-
-  // A replay starts with the files the game would start with now, a copy in memory, so that it
-  // never changes the player's own.
-  async function copyKeptFiles(FS) {
-    FS.mount(FS.filesystems.IDBFS, {}, dataFolder);
-    const copies = [];
-    try {
-      await syncFiles(FS, true);
-      for (const name of dataFiles) {
-        const path = dataFolder + "/" + name;
-        if (FS.analyzePath(path).exists) copies.push([path, FS.readFile(path)]);
-      }
-    } finally {
-      FS.unmount(dataFolder);
-    }
-    for (const [path, bytes] of copies) FS.writeFile(path, bytes);
-  }
-
   async function start(given) {
     const FS = Module.FS;
     FS.mkdir(dataFolder);
-    let kept = false;
     if (run === "play") {
       try {
-        await keepFilesInBrowser(FS);
-        kept = true;
+        files = await TundoFiles.open(FS, dataFolder, told);
       } catch (error) {
-        say(message, "The browser keeps no files for this page (" + error +
-          "): the scores and saved games last only until it is left.");
+        say(message, "The browser keeps no files for this page (" + TundoFiles.inWords(error) +
+          "): the game plays, but nothing will be kept: the scores and saved games last only " +
+          "until the page is left.");
       }
+      Module.tundoFiles = files;
     } else if (run === "replay") {
       // A browser that keeps no files for the page has none to copy: the replay starts as a
       // first visit does.
       try {
-        await copyKeptFiles(FS);
+        await TundoFiles.copy(FS, dataFolder);
       } catch (error) {}
     }
     // The files beside the page are where a first visit starts: looked for only while the game
-    // has none of its own.
-    let laid = false;
-    for (const name of dataFiles) {
-      if (FS.analyzePath(dataFolder + "/" + name).exists) continue;
+    // has none of its own, and laid as the game's other changes are.
+    const missing = () => dataFiles.filter((name) =>
+      !FS.analyzePath(dataFolder + "/" + name).exists);
+    const beside = [];
+    for (const name of missing()) {
       const bytes = await fetchBytes("files/" + name, false);
-      if (!bytes) continue;
-      FS.writeFile(dataFolder + "/" + name, bytes);
-      laid = true;
+      if (bytes) beside.push([name, bytes]);
     }
-    if (kept && laid) await syncFiles(FS, false);
+    if (beside.length)
+      await files.change(() => {
+        for (const [name, bytes] of beside)
+          if (missing().includes(name)) FS.writeFile(dataFolder + "/" + name, bytes);
+      });
     FS.chdir(dataFolder);
     let args = [];
     if (run !== "play") {
@@ -314,6 +374,7 @@
       args = ["--" + run, runFolder + "/script", outFolder];
     }
     started = true;
+    showCopies();
     Module.callMain(args);
   }
 

@@ -18,7 +18,7 @@ from selenium.webdriver.chrome.service import Service
 RUN_SECONDS = 60
 # The title as the desktop's headless run shows it, once it has come up.
 TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
-PAGE_FILES = ["index.html", "tundo_page.js", "tundo.js", "tundo.wasm"]
+PAGE_FILES = ["index.html", "tundo_files.js", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # What the browser may note in its console about a page that has no game's files beside it to
 # start from: the page looks for them there, and the server says they are not.
 NO_FILES_BESIDE = ["/files/tundott.dat - Failed to load resource: the server responded with a "
@@ -221,3 +221,19 @@ def snake_pixels(pixels, snake):
 def press(driver, keys):
     """Keys typed into the page, as a player types them."""
     webdriver.ActionChains(driver).send_keys(keys).perform()
+
+
+def replace_file(driver, name, path, answer="replace"):
+    """The file at `path` given to the page's Replace of the game's `name`, and the page's
+    question answered (`answer`: "replace" or "keep"); the question, or None when the page asked
+    none within 5 s."""
+    driver.find_element("css selector", "[data-import='%s']" % name).send_keys(str(path))
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline:
+        if driver.execute_script("const asking = document.getElementById('replace');"
+                                 "return !!asking && asking.open"):
+            question = driver.find_element("id", "replace-question").text
+            driver.find_element("css selector", "#replace button[value='%s']" % answer).click()
+            return question
+        time.sleep(0.05)
+    return None

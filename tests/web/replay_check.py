@@ -13,7 +13,7 @@ import time
 from selenium import webdriver
 
 from page_harness import (RUN_SECONDS, canvas_pixels, desktop_run, differences, page_outputs,
-                          page_result, report, seen_through_palette)
+                          page_result, replace_file, report, seen_through_palette)
 
 # A new game at difficulty 5, its level card, and a turn or two of its first level.
 GAME = (b"start 10:15:30.25\nwait 2\npress a\nwait 0.5\npress a\nwait 0.5\npress 5\nwait 0.5\n"
@@ -116,7 +116,7 @@ def check_replay_keeps_files(tundo, driver, fresh_url, served):
     with tempfile.TemporaryDirectory() as folder:
         own = pathlib.Path(folder) / "own.dat"
         own.write_bytes(OWN_BOARD)
-        driver.find_element("css selector", "[data-import='tundott.dat']").send_keys(str(own))
+        replace_file(driver, "tundott.dat", own)
         time.sleep(1)
     failures = []
     for replay in ["first", "second"]:

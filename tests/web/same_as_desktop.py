@@ -8,7 +8,9 @@ whose program is missing says so. The page sounds when the game does, at the win
 its mute button and volume setting set the output's gain as the window's --volume sets its level.
 The game's files download as the game wrote them, and a damaged board given back is read at once
 as the desktop reads it. A game controller gives the window's keys, once a press. F11 and a
-double-click show the canvas on the whole screen, as Alt+Enter does.
+double-click show the canvas on the whole screen, as Alt+Enter does. Two tabs keep the game's
+files as two copies of the game keep one folder, and a storage that is full or does not answer
+is told as the desktop tells a failed write (storage_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -30,10 +32,11 @@ from selenium import webdriver
 from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
                           desktop_run, differences, free_port, lay_page, page_outputs,
-                          page_run, play_through, report, seen_through_palette, wait_for_any,
-                          wait_for_server)
+                          page_run, play_through, replace_file, report, seen_through_palette,
+                          wait_for_any, wait_for_server)
 from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
+from storage_checks import check_storage, serve_storage
 
 HERE = pathlib.Path(__file__).resolve().parent
 # A script the runner refuses, as a script error must come out of the page too.
@@ -265,7 +268,7 @@ def check_files_exchanged(tundo, driver, base_url):
     with tempfile.TemporaryDirectory() as folder:
         upload = pathlib.Path(folder) / "my board.dat"
         upload.write_bytes(damaged_board())
-        driver.find_element("css selector", "[data-import='tundott.dat']").send_keys(str(upload))
+        replace_file(driver, "tundott.dat", upload)
         webdriver.ActionChains(driver).pause(0.5).perform()
         failures += play_through(driver, desktop, [("title", "d"), ("utilities", "b")])
         if not wait_for_any(driver, board_frames(tundo, {"tundott.dat": damaged_board()})[1], 10):
@@ -442,7 +445,7 @@ def main():
         for _, url_script, script in cases:
             (served / url_script).write_bytes(script)
         (served / "unbuilt").mkdir()
-        for name in ["index.html", "tundo_page.js"]:
+        for name in ["index.html", "tundo_files.js", "tundo_page.js"]:
             shutil.copy(build / name, served / "unbuilt" / name)
         lay_page(build, served / "with-files")
         (served / "with-files" / "files").mkdir()
@@ -450,15 +453,16 @@ def main():
             (served / "with-files" / "files" / name).write_bytes(data)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
         pages += serve_saved_games(served, build)
+        serve_storage(served, build)
         # Each further server is an origin of its own, whose files the browser keeps apart.
-        ports = [free_port(), free_port(), free_port(), free_port()]
+        ports = [free_port(), free_port(), free_port(), free_port(), free_port()]
         servers = [subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
              "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
             for port in ports]
         driver = None
         try:
-            base_url, fresh_url, exchange_url, replay_url = [
+            base_url, fresh_url, exchange_url, replay_url, storage_url = [
                 "http://127.0.0.1:%d" % port for port in ports]
             for port in ports:
                 wait_for_server(port)
@@ -479,6 +483,7 @@ def main():
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
+            results += check_storage(tundo, storage_url)
         finally:
             if driver:
                 driver.quit()
