@@ -92,4 +92,24 @@ TEST(Replay, ClosingTheWindowLeavesACompletePlayableRecording) {
     EXPECT_LT(seconds, 8);
 }
 
+// A recording cut inside its last line, by a kill or a copy cut short, plays to its last whole
+// line, says where it ends, and ends as a whole recording does.
+TEST(Replay, ARecordingCutInsideALinePlaysToThereAndSaysSo) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "replayed");
+    std::filesystem::create_directories(dir.path / "headless");
+    const std::string kept = "start 10:15:30.25\nwait 2\npress a\nwait 0.5\nstate final\n";
+    write_file(dir / "cut.txt", kept + "pre");
+    write_file(dir / "kept.txt", kept);
+    const RunResult replayed =
+        run_in(dir, window_env + tundo() + " --replay cut.txt --out replayed");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "tundo: the recording ends at line 6, cut short\n");
+    const RunResult headless =
+        run_in(dir, tundo() + " --headless --script kept.txt --out headless");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(read_file(dir / "replayed/final.json"), read_file(dir / "headless/final.json"));
+    EXPECT_FALSE(read_file(dir / "replayed/final.json").empty());
+}
+
 } // namespace
