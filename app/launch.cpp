@@ -34,7 +34,7 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     std::int64_t start_of_day_ns = host_time_of_day_ns();
     if (!options.replay.empty()) {
         if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);
-        std::unique_ptr<ScriptSource> script = open_script(options.replay);
+        std::unique_ptr<ScriptSource> script = open_script(options.replay, ScriptKind::recording);
         if (!script) std::exit(2);
         start_of_day_ns = script->start_time_of_day();
         window.replay = std::make_unique<ScriptPlayer>(

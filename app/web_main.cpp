@@ -28,7 +28,7 @@ namespace {
 
 // A replay starts at the time of day its recording did.
 std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
-    std::unique_ptr<ScriptSource> script = open_script(recording);
+    std::unique_ptr<ScriptSource> script = open_script(recording, ScriptKind::recording);
     if (!script) return nullptr;
     set_start_time_of_day(script->start_time_of_day());
     return open_page_backend(std::make_unique<ScriptPlayer>(

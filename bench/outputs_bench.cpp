@@ -1,10 +1,10 @@
 // The host's cost of what a headless run writes and reads: one shot command (the PNG and the
 // frame buffer written), one text command (the text grid read back and written), each on a
-// level's screen and on a screen full of text; and a bot game's script parsed, read whole from a
-// file and line by line.
+// level's screen and on a screen full of text; and a bot game's script read and parsed, from a
+// file and from memory.
 #include "field/field.h"
-#include "platform/headless/script.h"
 #include "platform/headless/script_player.h"
+#include "platform/headless/script_source.h"
 #include "platform/screen.h"
 #include "play/level_clock.h"
 #include "tests/level_setup.h"
@@ -17,7 +17,6 @@
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <streambuf>
 #include <string>
 
@@ -59,9 +58,7 @@ class Discard : public std::streambuf {
 
 // Plays a script of one command into `dir` as the headless run does.
 void play_line(const std::string& line, const std::string& dir) {
-    auto in = std::make_unique<std::istringstream>(line);
-    std::istream& stream = *in;
-    auto source = std::make_unique<ScriptSource>(std::move(in), stream, true);
+    auto source = std::make_unique<ScriptSource>(bytes_of_text(line), ScriptKind::script);
     ScriptError error;
     if (!source->open(error)) std::abort();
     ScriptPlayer player(std::move(source), {dir, {}});
@@ -114,22 +111,21 @@ void count_lines(benchmark::State& st, const std::string& script) {
         benchmark::Counter(double(lines) * double(st.iterations()), benchmark::Counter::kIsRate);
 }
 
-// A script file is read and checked whole when the run opens it.
+// A script file, read a piece at a time and parsed a line at a time, as a run reads it.
 void BM_ParseScriptFile(benchmark::State& st) {
     const std::string script = bot_game_script();
     const auto path = std::filesystem::temp_directory_path() / "tundo-parse-bench.txt";
     std::ofstream(path) << script;
-    for (auto _ : st) drain(*open_script(path.string()), st);
+    for (auto _ : st) drain(*open_script(path.string(), ScriptKind::script), st);
     std::filesystem::remove(path);
     count_lines(st, script);
 }
 
-// A script on standard input is read a line at a time as the run needs it.
-void BM_ParseScriptLineByLine(benchmark::State& st) {
+// The same script from memory: the parsing alone, without the file's reads.
+void BM_ParseScriptFromMemory(benchmark::State& st) {
     const std::string script = bot_game_script();
     for (auto _ : st) {
-        std::istringstream in(script);
-        ScriptSource source(nullptr, in, false);
+        ScriptSource source(bytes_of_text(script), ScriptKind::script);
         drain(source, st);
     }
     count_lines(st, script);
@@ -139,6 +135,6 @@ void BM_ParseScriptLineByLine(benchmark::State& st) {
 BENCHMARK(BM_ShotCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_TextCommand)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ParseScriptFile)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ParseScriptLineByLine)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseScriptFromMemory)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,12 +1,16 @@
-// A headless script of any text, read whole when opened (a file) and line by line as needed
-// (standard input): both readings give the same commands, the same start and the same error, and
-// every key pressed has the name a recording writes for it, which reads back as that key.
+// A headless script of any text, read a line at a time as a run reads it: in one piece and in
+// the small pieces a pipe may give (the first byte chooses their size), the same commands, the
+// same start and the same error; read as a recording, the same but where its last line is cut
+// short. No line given is longer than a line may be, every error names its line in printable
+// text, and every key pressed has the name a recording writes for it, which reads back as that
+// key.
 #include "fuzz/fuzz_check.h"
 #include "platform/headless/script.h"
+#include "platform/headless/script_source.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,11 +21,11 @@ struct Reading {
     ScriptError error{0, {}};
     std::int64_t start_ns = 0;
     std::vector<ScriptCommand> commands;
+    int cut_at_line = 0;
 };
 
-Reading read_script(const std::string& text, bool read_ahead) {
-    std::istringstream in(text);
-    ScriptSource source(nullptr, in, read_ahead);
+Reading read_script(ScriptBytes bytes, ScriptKind kind) {
+    ScriptSource source(std::move(bytes), kind);
     Reading reading;
     reading.ok = source.open(reading.error);
     for (std::optional<ScriptCommand> command; reading.ok;) {
@@ -30,7 +34,17 @@ Reading read_script(const std::string& text, bool read_ahead) {
         reading.commands.push_back(*command);
     }
     reading.start_ns = source.start_time_of_day();
+    reading.cut_at_line = source.cut_at_line();
     return reading;
+}
+
+ScriptBytes bytes_in_pieces(const std::string& text, std::size_t piece) {
+    return [&text, piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
+        const std::size_t given = std::min({most, piece, text.size() - at});
+        text.copy(into, given, at);
+        at += given;
+        return std::ptrdiff_t(given);
+    };
 }
 
 bool same_keys(const std::vector<ScriptKey>& a, const std::vector<ScriptKey>& b) {
@@ -45,6 +59,18 @@ bool same_command(const ScriptCommand& a, const ScriptCommand& b) {
            same_keys(a.keys, b.keys);
 }
 
+bool same_commands(const Reading& a, const Reading& b) {
+    if (a.commands.size() != b.commands.size() || a.start_ns != b.start_ns) return false;
+    for (std::size_t n = 0; n < a.commands.size(); ++n)
+        if (!same_command(a.commands[n], b.commands[n])) return false;
+    return true;
+}
+
+bool same_reading(const Reading& a, const Reading& b) {
+    return same_commands(a, b) && a.ok == b.ok && a.error.line == b.error.line &&
+           a.error.message == b.error.message && a.cut_at_line == b.cut_at_line;
+}
+
 // The key as a recording names it reads back as the same key.
 void check_key_name(const ScriptKey& key) {
     const std::string name = script_key_name(key.gives_key ? key.key : "");
@@ -57,31 +83,48 @@ void check_key_name(const ScriptKey& key) {
                "a key name that does not read back as its key");
 }
 
+int last_line_number(const std::string& text) {
+    const auto line_ends = std::count(text.begin(), text.end(), '\n');
+    return int(line_ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    const Reading whole = read_script(text, true);
-    const Reading by_line = read_script(text, false);
-    if (whole.ok) {
-        fuzz_check(by_line.ok, "a script that fails only when read line by line");
-        fuzz_check(whole.commands.size() == by_line.commands.size(),
-                   "a script read whole and line by line gives different commands");
-        for (std::size_t n = 0; n < whole.commands.size(); ++n)
-            fuzz_check(same_command(whole.commands[n], by_line.commands[n]),
-                       "a script read whole and line by line gives different commands");
-    } else {
-        fuzz_check(!by_line.ok && by_line.error.line == whole.error.line &&
-                       by_line.error.message == whole.error.message,
-                   "a script read whole and line by line fails differently");
+    const Reading whole = read_script(bytes_of_text(text), ScriptKind::script);
+    const std::size_t piece = size ? 1 + data[0] % 16 : 1;
+    fuzz_check(same_reading(whole, read_script(bytes_in_pieces(text, piece), ScriptKind::script)),
+               "a script read in pieces reads otherwise than in one");
+
+    if (!whole.ok) {
         fuzz_check(whole.error.line >= 1 && !whole.error.message.empty(),
                    "an error without its line or message");
+        for (unsigned char c : whole.error.message)
+            fuzz_check(c >= ' ' && c <= '~', "an error message that is not printable text");
     }
-    fuzz_check(whole.start_ns == by_line.start_ns || !whole.ok,
-               "a script read whole and line by line starts at different times");
     for (const ScriptCommand& command : whole.commands) {
         fuzz_check(command.kind != ScriptCommand::Kind::start, "a start command after the first");
+        fuzz_check(command.line >= 1 && command.line <= last_line_number(text),
+                   "a command on a line that is not there");
         for (const ScriptKey& key : command.keys) check_key_name(key);
     }
+    fuzz_check(whole.cut_at_line == 0, "a script that ends at a cut line");
+
+    // A recording ends quietly where a script is refused at its last line, cut short.
+    const Reading recording = read_script(bytes_of_text(text), ScriptKind::recording);
+    const std::string last_line = text.substr(text.rfind('\n') + 1);
+    std::optional<ScriptCommand> last_command;
+    ScriptError last_error{0, {}};
+    const bool cut_last = !whole.ok && !last_line.empty() &&
+                          whole.error.line == last_line_number(text) &&
+                          last_line.size() <= script_limits.longest_line &&
+                          !parse_script_line(last_line, whole.error.line, last_command, last_error);
+    if (cut_last)
+        fuzz_check(recording.ok && same_commands(recording, whole) &&
+                       recording.cut_at_line == whole.error.line,
+                   "a recording cut short that does not end at its last whole line");
+    else
+        fuzz_check(same_reading(recording, whole), "a recording read otherwise than a script");
     return 0;
 }

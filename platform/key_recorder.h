@@ -1,10 +1,10 @@
 // A recording of a game: the script of a headless run that presses the same keys at the same
 // emulated times from the same start time of day, and so plays the very same game. Each line is
-// written whole and flushed as it comes, so a run that is killed leaves a playable file.
+// written whole, in one write, as it comes, or not at all, so a run that is killed or a disk
+// that fills leaves a playable file that ends at a line's end.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -23,7 +23,8 @@ class KeyRecorder {
     void write_wait_until_now();
     void write_line(const std::string& line);
 
-    std::FILE* file_ = nullptr;
+    int file_ = -1;
     std::string path_;
+    std::int64_t whole_length_ = 0; // of the lines written whole
     std::int64_t last_ns_ = 0;
 };

@@ -34,10 +34,16 @@ void observe_presses(PressObserver observe) {
     observer = std::move(observe);
 }
 
-void deliver_key(std::string_view key) {
+bool deliver_key(std::string_view key) {
     if (observer) observer(key);
     ++presses;
-    if (queue.size() < key_queue_capacity) queue.emplace_back(key);
+    if (queue.size() >= key_queue_capacity) return false;
+    queue.emplace_back(key);
+    return true;
+}
+
+std::size_t key_queue_room() {
+    return key_queue_capacity - queue.size();
 }
 
 void deliver_press() {

@@ -21,7 +21,7 @@ declare -A max_len=(
     [top_ten]=4096       # ten places of three lines, and lines past the 1,000-character cut
     [saved_games]=16384  # ten two-player records of 63 lines
     [music]=1024         # a few tunes, one a line
-    [script]=4096
+    [script]=16384       # a few thousand lines, and lines past the 4,096-character bound
     [line_entry]=512     # more keys than a row of the screen holds
     [settings_file]=4096 # the defaults three times over
 )

@@ -92,4 +92,51 @@ TEST(Replay, ClosingTheWindowLeavesACompletePlayableRecording) {
     EXPECT_LT(seconds, 8);
 }
 
+// A disk that fills takes the part of a line it had room for; the recording gives it back, so
+// the file ends at its last whole line and plays. `ulimit -f 1` allows 512 bytes a file, and a
+// file-size limit, unlike a full disk, signals the writer: ignored, the write fails as on a full
+// disk.
+TEST(Replay, ARecordingCutShortByAFullDiskEndsAtItsLastWholeLine) {
+    TempDir dir;
+    std::string keys = "start 10:15:30.25\n";
+    for (int n = 0; n < 30; ++n) keys += "wait 0.02\npress Shift\n";
+    write_file(dir / "game.txt", keys);
+    const std::string replay = window_env + tundo() + " --replay game.txt --record ";
+    const RunResult whole = run_in(dir, replay + "whole.txt");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    const std::string recorded = read_file(dir / "whole.txt");
+    ASSERT_GT(recorded.size(), 512u);
+    ASSERT_NE(recorded[511], '\n') << "the limit falls inside a line";
+
+    const RunResult full = run_in(dir, "trap '' XFSZ; ulimit -f 1; " + replay + "cut.txt");
+    EXPECT_EQ(full.status, 0) << full.err;
+    EXPECT_EQ(full.err, "tundo: recording to cut.txt stopped: File too large\n");
+    const std::string cut = read_file(dir / "cut.txt");
+    EXPECT_EQ(cut, recorded.substr(0, recorded.rfind('\n', 511) + 1));
+
+    const RunResult headless = run_in(dir, tundo() + " --headless --script cut.txt --out .");
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(headless.err, "");
+}
+
+// A recording cut inside its last line, by a kill or a copy cut short, plays to its last whole
+// line, says where it ends, and ends as a whole recording does.
+TEST(Replay, ARecordingCutInsideALinePlaysToThereAndSaysSo) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path / "replayed");
+    std::filesystem::create_directories(dir.path / "headless");
+    const std::string kept = "start 10:15:30.25\nwait 2\npress a\nwait 0.5\nstate final\n";
+    write_file(dir / "cut.txt", kept + "pre");
+    write_file(dir / "kept.txt", kept);
+    const RunResult replayed =
+        run_in(dir, window_env + tundo() + " --replay cut.txt --out replayed");
+    EXPECT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_EQ(replayed.err, "tundo: the recording ends at line 6, cut short\n");
+    const RunResult headless =
+        run_in(dir, tundo() + " --headless --script kept.txt --out headless");
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(read_file(dir / "replayed/final.json"), read_file(dir / "headless/final.json"));
+    EXPECT_FALSE(read_file(dir / "replayed/final.json").empty());
+}
+
 } // namespace

@@ -143,6 +143,88 @@ TEST(Runner, BadInputGetsAMessageAndStatus2) {
     }
 }
 
+// Scripts made to hurt: each is refused at its line, with the bound it passed, before it can
+// hold more than a line in memory or run time past what can be counted.
+TEST(Runner, RefusesAHostileScriptAtItsLineNamingTheBound) {
+    std::string waits;
+    for (int n = 0; n < 1000; ++n) waits += "wait 9999999\n";
+    const struct {
+        const char* name;
+        std::string script;
+        const char* path;
+        const char* message;
+    } cases[] = {
+        {"a folder", "", ".", "tundo: cannot read script '.': it is a folder\n"},
+        {"an endless line", "", "/dev/zero",
+         "tundo: script line 1: the line is longer than 4096 characters\n"},
+        {"a line too long", "wait 1\n#" + std::string(5000, 'x') + "\nwait 1\n", "script.txt",
+         "tundo: script line 2: the line is longer than 4096 characters\n"},
+        {"a NUL byte", std::string("wait 1\nwa\0it 1\n", 15), "script.txt",
+         "tundo: script line 2: unknown command 'wa\\x00it'\n"},
+        {"waits past any clock", waits, "script.txt",
+         "tundo: script line 316: the script would run past 100 years of emulated time\n"},
+        {"a last line cut short", "wait 1\npress a\npre", "script.txt",
+         "tundo: script line 3: unknown command 'pre'\n"},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        write_file(dir / "script.txt", c.script);
+        const RunResult run = run_in(dir, std::string("'") + TUNDO_EXE + "' --headless --script '" +
+                                              c.path + "' --out .");
+        EXPECT_EQ(run.status, 2) << c.name;
+        EXPECT_EQ(run.err, c.message) << c.name;
+    }
+}
+
+// A script is read as the run reaches its lines: a bad line stops the run there, and what the
+// lines before it asked for is done.
+TEST(Runner, AScriptErrorStopsTheRunWhereItIsReached) {
+    TempDir dir;
+    const RunResult run =
+        run_demo_script(dir, "wait 0.5\nshot first\nwait 0.5\nwalk 3\nshot late\n");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "tundo: script line 4: unknown command 'walk'\n");
+    EXPECT_EQ(run.out, "first\n");
+    EXPECT_EQ(read_file(dir / "first.fb").size(), 640u * 480u);
+    EXPECT_FALSE(std::filesystem::exists(dir / "late.fb"));
+}
+
+// The key queue holds 15 keys. A type means every character to arrive, so what does not fit
+// waits until the game takes keys; a press is a keyboard's, and says what a full queue lost.
+TEST(Runner, KeysBeyondTheKeyQueueAreTypedOrToldLost) {
+    const std::string forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
+    const struct {
+        const char* name;
+        std::string script;
+        int status;
+        const char* err;
+        const char* item; // what the item prompt read, or nullptr when no state is written
+    } cases[] = {
+        {"typed at a prompt",
+         "wait 0.1\npress i\ntype " + forty + "\npress Enter\nwait 0.5\nstate s\n", 0, "",
+         forty.c_str()},
+        {"typed where the game takes no key",
+         "wait 0.1\npress m\nwait 0.1\ntype abcdefghijklmnopqrst\nwait 1\n", 2,
+         "tundo: script line 4: the game has taken no key for 10 seconds: 5 of the 20 characters "
+         "typed were never pressed\n",
+         nullptr},
+        {"pressed where the game takes no key",
+         "wait 0.1\npress m\nwait 0.1\npress a b c d e f g h i j k l m n o p q\nwait 1\n", 0,
+         "tundo: script line 4: 2 of the keys pressed found the key queue full (15 keys) and are "
+         "lost\n",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        const RunResult run = run_demo_script(dir, c.script);
+        EXPECT_EQ(run.status, c.status) << c.name;
+        EXPECT_EQ(run.err, c.err) << c.name;
+        if (!c.item) continue;
+        const std::string item = "\"hearts_text\": \"" + std::string(c.item) + "\"";
+        EXPECT_NE(read_file(dir / "s.json").find(item), std::string::npos) << c.name;
+    }
+}
+
 // A driver that writes the script line by line and reads each name back before going on.
 TEST(Runner, AScriptFromStandardInputIsReadAsTheRunNeedsIt) {
     TempDir dir;

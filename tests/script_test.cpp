@@ -1,9 +1,12 @@
 #include "platform/headless/script.h"
+#include "platform/headless/script_source.h"
 
 #include "platform/input.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -87,8 +90,8 @@ TEST(ScriptLine, SplitsItsArgumentsAtAnyWhiteSpace) {
         {"wait 1\t \v", 0, ""},
         {"shot a\vb", 0, "shot takes one name"},
         {"state \t", 0, "state takes one name"},
-        {"wait\t1", 0, "unknown command 'wait\t1'"},
-        {"press\tx", 0, "unknown command 'press\tx'"},
+        {"wait\t1", 0, "unknown command 'wait\\t1'"},
+        {"press\tx", 0, "unknown command 'press\\tx'"},
     };
     for (const auto& c : cases) {
         std::optional<ScriptCommand> command;
@@ -122,32 +125,92 @@ TEST(ScriptLine, NamesEveryKeyARecordingMeets) {
     EXPECT_EQ(script_key_name(extended_key(1)), "") << "no key of the keyboard gives it";
 }
 
-TEST(ScriptSource, TakesTheStartTimeAndRefusesALaterStart) {
-    auto in = std::make_unique<std::istringstream>("start 08:00:00\nwait 1\nstart 09:00:00\n");
-    std::istream& stream = *in;
-    ScriptSource source(std::move(in), stream, true);
-    ScriptError error;
-    EXPECT_FALSE(source.open(error));
-    EXPECT_EQ(error.line, 3);
-
-    std::istringstream lazy("start 08:00:00\n\nwait 1\nbogus\n");
-    ScriptSource step_by_step(nullptr, lazy, false);
-    ASSERT_TRUE(step_by_step.open(error));
-    EXPECT_EQ(step_by_step.start_time_of_day(), 8LL * 3600 * 1'000'000'000);
-    std::optional<ScriptCommand> command;
-    ASSERT_TRUE(step_by_step.next(command, error));
-    EXPECT_EQ(command->kind, ScriptCommand::Kind::wait);
-    EXPECT_FALSE(step_by_step.next(command, error));
-    EXPECT_EQ(error.line, 4);
+// The text a script error quotes is shown byte for byte: one that is not printable ASCII as an
+// escape, so that a NUL byte cannot end the message nor a control character reach the terminal.
+TEST(ScriptLine, QuotesWhatItRefusesWithEveryByteShown) {
+    const struct {
+        std::string line;
+        const char* error;
+    } cases[] = {
+        {std::string("wa\0it 1", 7), "unknown command 'wa\\x00it'"},
+        {std::string("press a\0b", 9), "unknown key 'a\\x00b'"},
+        {"shot a\x1b[2Jb",
+         "bad name 'a\\x1b[2Jb' (letters, digits, '.', '_' and '-', not first '.' or "
+         "'-')"},
+        {"go\r\there", "unknown command 'go\\r\\there'"},
+        {"wait 1\\5",
+         "bad number of seconds '1\\\\5' (below 10000000, with at most nine decimals)"},
+        {"type caf\xc3\xa9", "type takes printable ASCII characters only, not '\\xc3'"},
+        {"start 1\x7f"
+         "2",
+         "bad time of day '1\\x7f2' (HH:MM:SS.hh or seconds below 86400)"},
+    };
+    for (const auto& c : cases) {
+        std::optional<ScriptCommand> command;
+        ScriptError error{0, {}};
+        EXPECT_FALSE(parse_script_line(c.line, 7, command, error));
+        EXPECT_EQ(error.message, c.error);
+    }
 }
 
-// A file read whole and standard input read a line at a time cut the script into the same lines;
-// a file with an error gives no command at all.
-TEST(ScriptSource, ReadsTheSameLinesWholeOrLineByLine) {
+// The bytes of a text in pieces of `piece` bytes, as a pipe may give them.
+ScriptBytes bytes_in_pieces(std::string text, std::size_t piece) {
+    return
+        [text = std::move(text), piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
+            const std::size_t given = std::min({most, piece, text.size() - at});
+            text.copy(into, given, at);
+            at += given;
+            return std::ptrdiff_t(given);
+        };
+}
+
+struct Reading {
+    std::vector<int> lines; // of the commands given before any error
+    int error_line = 0;     // 0 for none
+    std::string error;
+    int cut_at_line = 0;
+};
+
+Reading read_all(ScriptBytes bytes, ScriptKind kind) {
+    ScriptSource source(std::move(bytes), kind);
+    Reading reading;
+    ScriptError error{0, {}};
+    bool read = source.open(error);
+    for (std::optional<ScriptCommand> command; read;) {
+        read = source.next(command, error);
+        if (!read || !command) break;
+        reading.lines.push_back(command->line);
+    }
+    if (!read) {
+        reading.error_line = error.line;
+        reading.error = error.message;
+    }
+    reading.cut_at_line = source.cut_at_line();
+    return reading;
+}
+
+TEST(ScriptSource, TakesTheStartTimeAndRefusesALaterStart) {
+    ScriptSource source(bytes_of_text("start 08:00:00\n\nwait 1\nstart 09:00:00\n"),
+                        ScriptKind::script);
+    ScriptError error;
+    ASSERT_TRUE(source.open(error));
+    EXPECT_EQ(source.start_time_of_day(), 8LL * 3600 * 1'000'000'000);
+    std::optional<ScriptCommand> command;
+    ASSERT_TRUE(source.next(command, error));
+    EXPECT_EQ(command->kind, ScriptCommand::Kind::wait);
+    EXPECT_EQ(command->line, 3);
+    EXPECT_FALSE(source.next(command, error));
+    EXPECT_EQ(error.line, 4);
+    EXPECT_EQ(error.message, "start may only be the first command");
+}
+
+// A script is read a line at a time, in one pass: each line is refused when it is reached, after
+// the commands before it, whatever pieces its bytes come in.
+TEST(ScriptSource, ReadsTheSameLinesInAnyPieces) {
     const struct {
         const char* text;
-        std::vector<int> lines; // of the commands before any error
-        int error_line;         // 0 for none
+        std::vector<int> lines;
+        int error_line;
     } cases[] = {
         {"", {}, 0},
         {"wait 1", {1}, 0},
@@ -155,23 +218,88 @@ TEST(ScriptSource, ReadsTheSameLinesWholeOrLineByLine) {
         {"\n\nwait 1\n\n", {3}, 0},
         {"wait 1\n\n\nbogus", {1}, 4},
         {"wait 1\nwait 2\n\n", {1, 2}, 0},
+        {"start 1\nwait 1\nbogus\nwait 2\n", {2}, 3},
     };
     for (const auto& c : cases)
-        for (bool read_ahead : {true, false}) {
-            SCOPED_TRACE(std::string(c.text) + (read_ahead ? " whole" : " line by line"));
-            std::istringstream in(c.text);
-            ScriptSource source(nullptr, in, read_ahead);
-            ScriptError error{0, {}};
-            std::vector<int> lines;
-            bool read = source.open(error);
-            for (std::optional<ScriptCommand> command; read;) {
-                read = source.next(command, error);
-                if (!read || !command) break;
-                lines.push_back(command->line);
-            }
-            EXPECT_EQ(lines, read_ahead && c.error_line ? std::vector<int>{} : c.lines);
-            EXPECT_EQ(read ? 0 : error.line, c.error_line);
+        for (std::size_t piece : {1, 2, 7, 1 << 20}) {
+            SCOPED_TRACE(std::string(c.text) + " in pieces of " + std::to_string(piece));
+            const Reading reading = read_all(bytes_in_pieces(c.text, piece), ScriptKind::script);
+            EXPECT_EQ(reading.lines, c.lines);
+            EXPECT_EQ(reading.error_line, c.error_line);
         }
+}
+
+// What a hostile or an unlucky script gets: each bound named in the error, at the line it is on,
+// and a recording cut short at its last line played up to there.
+TEST(ScriptSource, RefusesWhatPassesItsBoundsAtTheLine) {
+    const std::string longest(4096, '#');
+    const struct {
+        const char* name;
+        std::string text;
+        ScriptKind kind;
+        Reading reading;
+    } cases[] = {
+        {"a line of the longest",
+         "wait 1\n" + longest + "\nwait 2\n",
+         ScriptKind::script,
+         {{1, 3}, 0, "", 0}},
+        {"a line longer",
+         "wait 1\n" + longest + "#\nwait 2\n",
+         ScriptKind::script,
+         {{1}, 2, "the line is longer than 4096 characters", 0}},
+        {"a last line longer, with no line end",
+         "wait 1\n" + longest + "#",
+         ScriptKind::recording,
+         {{1}, 2, "the line is longer than 4096 characters", 0}},
+        {"a NUL byte",
+         std::string("wait 1\nwa\0it 1\n", 15),
+         ScriptKind::script,
+         {{1}, 2, "unknown command 'wa\\x00it'", 0}},
+        {"a recording cut short",
+         "start 1\nwait 1\npress a\nwait 0.5\npre",
+         ScriptKind::recording,
+         {{2, 3, 4}, 0, "", 5}},
+        {"a script cut short",
+         "start 1\nwait 1\npress a\nwait 0.5\npre",
+         ScriptKind::script,
+         {{2, 3, 4}, 5, "unknown command 'pre'", 0}},
+        {"a recording cut where a command still reads",
+         "wait 1\nwait 0.2",
+         ScriptKind::recording,
+         {{1, 2}, 0, "", 0}},
+        {"a recording's bad line that is not its last",
+         "wait 1\npre\nwait 2",
+         ScriptKind::recording,
+         {{1}, 2, "unknown command 'pre'", 0}},
+        {"a recording's bad last line, whole",
+         "wait 1\npre\n",
+         ScriptKind::recording,
+         {{1}, 2, "unknown command 'pre'", 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Reading reading = read_all(bytes_of_text(c.text), c.kind);
+        EXPECT_EQ(reading.lines, c.reading.lines);
+        EXPECT_EQ(reading.error_line, c.reading.error_line);
+        EXPECT_EQ(reading.error, c.reading.error);
+        EXPECT_EQ(reading.cut_at_line, c.reading.cut_at_line);
+    }
+}
+
+// An endless line, as /dev/zero gives, is refused once it is longer than a line may be, having
+// read no more than a piece of it.
+TEST(ScriptSource, ReadsABoundedPieceOfAnEndlessLine) {
+    std::size_t given = 0;
+    const Reading reading = read_all(
+        [&given](char* into, std::size_t most) {
+            std::fill_n(into, most, '\0');
+            given += most;
+            return std::ptrdiff_t(most);
+        },
+        ScriptKind::script);
+    EXPECT_EQ(reading.error_line, 1);
+    EXPECT_EQ(reading.error, "the line is longer than 4096 characters");
+    EXPECT_LE(given, 4u * 4097u);
 }
 
 } // namespace

@@ -68,7 +68,7 @@ void HeadlessBackend::finish(int) {
 
 std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options) {
     if (!output_folder_exists(options.out_dir)) return nullptr;
-    std::unique_ptr<ScriptSource> script = open_script(options.script_path);
+    std::unique_ptr<ScriptSource> script = open_script(options.script_path, ScriptKind::script);
     if (!script) return nullptr;
     const std::string log_path = options.out_dir + "/sound.log";
     std::FILE* sound_log = std::fopen(log_path.c_str(), "w");

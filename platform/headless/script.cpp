@@ -2,7 +2,6 @@
 
 #include "platform/input.h"
 
-#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <functional>
@@ -11,7 +10,6 @@
 namespace {
 
 constexpr std::int64_t ns_per_second = 1'000'000'000;
-constexpr std::int64_t longest_wait_seconds = 10'000'000;
 
 bool all_digits(std::string_view text) {
     for (char c : text)
@@ -119,6 +117,29 @@ std::string_view next_word(std::string_view& rest) {
     return word;
 }
 
+// Text of the script as an error message shows it, quoted: every byte that is not printable
+// ASCII written out as an escape, so that a NUL byte does not end the message and no control
+// character reaches the terminal.
+std::string quoted(std::string_view text) {
+    std::string shown = "'";
+    for (unsigned char c : text) {
+        if (c == '\\') {
+            shown += "\\\\";
+        } else if (c == '\t') {
+            shown += "\\t";
+        } else if (c == '\r') {
+            shown += "\\r";
+        } else if (c < ' ' || c > '~') {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", c);
+            shown += escape;
+        } else {
+            shown += char(c);
+        }
+    }
+    return shown + "'";
+}
+
 std::optional<ScriptCommand> parse_command(std::string_view text, int line, ScriptError& error) {
     if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
     std::size_t first = text.find_first_not_of(" \t");
@@ -134,12 +155,14 @@ std::optional<ScriptCommand> parse_command(std::string_view text, int line, Scri
     ScriptCommand command{ScriptCommand::Kind::wait, line, 0, {}, {}};
 
     if (word == "type") {
-        command.kind = ScriptCommand::Kind::press;
+        command.kind = ScriptCommand::Kind::type;
         const std::string_view typed =
             blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
         command.keys.reserve(typed.size());
         for (char c : typed) {
-            if (c < ' ' || c > '~') return fail("type takes printable ASCII characters only");
+            if (c < ' ' || c > '~')
+                return fail("type takes printable ASCII characters only, not " +
+                            quoted(std::string_view(&c, 1)));
             command.keys.push_back({true, std::string(1, c)});
         }
         return command;
@@ -158,47 +181,38 @@ std::optional<ScriptCommand> parse_command(std::string_view text, int line, Scri
         if (!one_argument("time of day (HH:MM:SS.hh or seconds)")) return std::nullopt;
         auto ns = parse_time_of_day(arg);
         if (!ns)
-            return fail("bad time of day '" + std::string(arg) +
-                        "' (HH:MM:SS.hh or seconds below 86400)");
+            return fail("bad time of day " + quoted(arg) + " (HH:MM:SS.hh or seconds below 86400)");
         command.kind = ScriptCommand::Kind::start;
         command.ns = *ns;
     } else if (word == "wait") {
         if (!one_argument("number of seconds")) return std::nullopt;
-        auto ns = parse_seconds(arg, longest_wait_seconds);
-        if (!ns) return fail("bad number of seconds '" + std::string(arg) + "'");
+        auto ns = parse_seconds(arg, script_limits.longest_wait_seconds);
+        if (!ns)
+            return fail("bad number of seconds " + quoted(arg) + " (below " +
+                        std::to_string(script_limits.longest_wait_seconds) +
+                        ", with at most nine decimals)");
         command.ns = *ns;
     } else if (word == "press") {
         if (arg.empty()) return fail("press needs at least one key");
         command.kind = ScriptCommand::Kind::press;
         for (std::string_view name = arg; !name.empty(); name = next_word(rest)) {
             auto key = key_named(name);
-            if (!key) return fail("unknown key '" + std::string(name) + "'");
+            if (!key) return fail("unknown key " + quoted(name));
             command.keys.push_back(*key);
         }
     } else if (word == "shot" || word == "text" || word == "state") {
         if (!one_argument("name")) return std::nullopt;
         if (!good_name(arg))
-            return fail("bad name '" + std::string(arg) +
-                        "' (letters, digits, '.', '_' and '-', not first '.' or '-')");
+            return fail("bad name " + quoted(arg) +
+                        " (letters, digits, '.', '_' and '-', not first '.' or '-')");
         command.kind = word == "shot"   ? ScriptCommand::Kind::shot
                        : word == "text" ? ScriptCommand::Kind::text
                                         : ScriptCommand::Kind::state;
         command.name = arg;
     } else {
-        return fail("unknown command '" + std::string(word) + "'");
+        return fail("unknown command " + quoted(word));
     }
     return command;
-}
-
-// The rest of a stream, read in large pieces rather than a line at a time.
-std::string read_all(std::istream& in) {
-    std::string text;
-    char piece[1 << 16];
-    do {
-        in.read(piece, sizeof piece);
-        text.append(piece, std::size_t(in.gcount()));
-    } while (in);
-    return text;
 }
 
 } // namespace
@@ -223,61 +237,4 @@ bool parse_script_line(std::string_view text, int line, std::optional<ScriptComm
     error.line = 0;
     command = parse_command(text, line, error);
     return error.line == 0;
-}
-
-ScriptSource::ScriptSource(std::unique_ptr<std::istream> owned, std::istream& in, bool read_ahead)
-    : owned_(std::move(owned)), in_(in), read_ahead_(read_ahead) {}
-
-// A line as std::getline gives it: up to the next line feed, a last line without one included.
-bool ScriptSource::next_line(std::string_view& text) {
-    if (!read_ahead_) {
-        if (!std::getline(in_, line_text_)) return false;
-        text = line_text_;
-        return true;
-    }
-    if (read_at_ >= whole_.size()) return false;
-    const std::size_t end = std::min(whole_.find('\n', read_at_), whole_.size());
-    text = std::string_view(whole_).substr(read_at_, end - read_at_);
-    read_at_ = end + 1;
-    return true;
-}
-
-bool ScriptSource::read_command(std::optional<ScriptCommand>& command, ScriptError& error) {
-    command.reset();
-    for (std::string_view text; !command && next_line(text);)
-        if (!parse_script_line(text, ++line_, command, error)) return false;
-    if (!command) return true;
-    if (command->kind == ScriptCommand::Kind::start && !first_) {
-        error = {command->line, "start may only be the first command"};
-        return false;
-    }
-    first_ = false;
-    return true;
-}
-
-bool ScriptSource::open(ScriptError& error) {
-    if (read_ahead_) whole_ = read_all(in_);
-    std::optional<ScriptCommand> command;
-    do {
-        if (!read_command(command, error)) return false;
-        if (!command) break;
-        if (command->kind == ScriptCommand::Kind::start)
-            start_ns_ = command->ns;
-        else
-            pending_.push_back(std::move(*command));
-    } while (read_ahead_);
-    return true;
-}
-
-bool ScriptSource::next(std::optional<ScriptCommand>& command, ScriptError& error) {
-    if (!pending_.empty()) {
-        command = std::move(pending_.front());
-        pending_.pop_front();
-        return true;
-    }
-    if (read_ahead_) {
-        command.reset();
-        return true;
-    }
-    return read_command(command, error);
 }

@@ -12,30 +12,42 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <iostream>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::unique_ptr<ScriptSource> open_script(const std::string& path) {
-    std::unique_ptr<ScriptSource> script;
-    if (path == "-") {
-        script = std::make_unique<ScriptSource>(nullptr, std::cin, false);
-    } else {
-        auto file = std::make_unique<std::ifstream>(path);
-        if (!*file) {
-            std::fprintf(stderr, "tundo: cannot read script '%s': %s\n", path.c_str(),
-                         std::strerror(errno));
-            return nullptr;
-        }
-        std::istream& in = *file;
-        script = std::make_unique<ScriptSource>(std::move(file), in, true);
+namespace {
+
+// A type command's keys that the key queue has no room for are pressed as the game takes keys:
+// the player looks again this often, and gives up when the game has taken none for so long.
+constexpr std::int64_t typing_look_again_ns = 10'000'000;
+constexpr int typing_patience_seconds = 10;
+
+void report_script_error(const ScriptError& error) {
+    std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
+}
+
+} // namespace
+
+std::unique_ptr<ScriptSource> open_script(const std::string& path, ScriptKind kind) {
+    const int file = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
+                                 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string reason = file < 0 ? std::strerror(errno) : "";
+    struct stat info;
+    if (file >= 0 && fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+        reason = "it is a folder";
+        close(file);
     }
+    if (!reason.empty()) {
+        std::fprintf(stderr, "tundo: cannot read script '%s': %s\n", path.c_str(), reason.c_str());
+        return nullptr;
+    }
+    auto script = std::make_unique<ScriptSource>(bytes_of_file(file), kind);
     ScriptError error;
     if (!script->open(error)) {
-        std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
-        std::exit(2);
+        report_script_error(error);
+        end_program(2);
     }
     return script;
 }
@@ -56,32 +68,81 @@ std::optional<std::int64_t> ScriptPlayer::run_due() {
         // Waits add up in script time, so presses land at exact times whatever an operation
         // overshot by.
         if (script_time_ns_ > emulated_ns()) return script_time_ns_;
+        if (typing_) {
+            type_what_fits();
+            continue;
+        }
         std::optional<ScriptCommand> command;
         ScriptError error;
-        if (!script_->next(command, error)) {
-            std::fprintf(stderr, "tundo: script line %d: %s\n", error.line, error.message.c_str());
-            over_ = true;
-            end_program(2);
-        }
+        if (!script_->next(command, error)) fail_script(error);
         if (!command) {
+            if (const int line = script_->cut_at_line())
+                std::fprintf(stderr, "tundo: the recording ends at line %d, cut short\n", line);
             over_ = true;
             return std::nullopt;
         }
         if (command->kind == ScriptCommand::Kind::wait)
-            script_time_ns_ += command->ns;
+            go_on(command->ns, command->line);
         else
             run(*command);
     }
 }
 
-void ScriptPlayer::run(const ScriptCommand& command) {
+// Script time never passes the latest a script may reach, so it cannot overflow.
+void ScriptPlayer::go_on(std::int64_t ns, int line) {
+    if (ns > script_limits.latest_ns() - script_time_ns_)
+        fail_script({line, "the script would run past " +
+                               std::to_string(script_limits.latest_years) +
+                               " years of emulated time"});
+    script_time_ns_ += ns;
+}
+
+// A press is a keyboard's: a key that finds the queue full is lost, as it was in the game a
+// recording keeps.
+void ScriptPlayer::press(const ScriptCommand& command) {
+    int lost = 0;
+    for (const ScriptKey& key : command.keys) {
+        if (!key.gives_key)
+            deliver_press();
+        else if (!deliver_key(key.key))
+            ++lost;
+    }
+    if (lost)
+        std::fprintf(stderr,
+                     "tundo: script line %d: %d of the keys pressed found the key queue full (%d "
+                     "keys) and are lost\n",
+                     command.line, lost, key_queue_capacity);
+}
+
+// A script's writer means every character typed to arrive: what the queue has no room for waits
+// until the game has taken keys, and the script's later lines wait with it.
+void ScriptPlayer::type_what_fits() {
+    Typing& typing = *typing_;
+    const std::size_t taken_before = typing.next;
+    while (typing.next < typing.keys.size() && key_queue_room() > 0)
+        deliver_key(typing.keys[typing.next++].key);
+    if (typing.next == typing.keys.size()) {
+        typing_.reset();
+        return;
+    }
+    if (typing.next > taken_before)
+        typing.last_taken_ns = script_time_ns_;
+    else if (script_time_ns_ - typing.last_taken_ns >= typing_patience_seconds * 1'000'000'000LL)
+        fail_script({typing.line,
+                     "the game has taken no key for " + std::to_string(typing_patience_seconds) +
+                         " seconds: " + std::to_string(typing.keys.size() - typing.next) +
+                         " of the " + std::to_string(typing.keys.size()) +
+                         " characters typed were never pressed"});
+    go_on(typing_look_again_ns, typing.line);
+}
+
+void ScriptPlayer::run(ScriptCommand& command) {
     if (command.kind == ScriptCommand::Kind::press) {
-        for (const ScriptKey& key : command.keys) {
-            if (key.gives_key)
-                deliver_key(key.key);
-            else
-                deliver_press();
-        }
+        press(command);
+        return;
+    }
+    if (command.kind == ScriptCommand::Kind::type) {
+        typing_ = Typing{command.line, std::move(command.keys), 0, script_time_ns_};
         return;
     }
     if (outputs_.out_dir.empty()) return;
@@ -153,6 +214,12 @@ void ScriptPlayer::write_state(const std::string& path) {
     json += ", \"text_cursor\": [" + std::to_string(cursor.row) + ", " +
             std::to_string(cursor.column) + "]}\n";
     write_file(path, json);
+}
+
+void ScriptPlayer::fail_script(const ScriptError& error) {
+    report_script_error(error);
+    over_ = true;
+    end_program(2);
 }
 
 void ScriptPlayer::fail_output(const std::string& path, const std::string& reason) {

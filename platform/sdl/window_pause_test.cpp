@@ -355,7 +355,8 @@ TEST_F(WindowPauseTest, AReplayPausesTooAndKeepsItsTimes) {
         machine_detail::now_ns = 0;
         if (in_the_window) {
             WindowOptions options;
-            options.replay = std::make_unique<ScriptPlayer>(open_script(script), ScriptOutputs{});
+            options.replay = std::make_unique<ScriptPlayer>(
+                open_script(script, ScriptKind::recording), ScriptOutputs{});
             ASSERT_NO_FATAL_FAILURE(open(std::move(options)));
             when_paused([] { push_click(); });
             push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);

@@ -1,7 +1,7 @@
 """A game played in the desktop's window and recorded there plays again in the page's replay,
-served beside the page or chosen on it, and ends on the same frame, text and state, whatever
-keys the player types meanwhile. A replay starts with the files the player's game keeps, and
-never changes them."""
+served beside the page or chosen on it, or cut short inside its last line, and ends on the same
+frame, text and state, whatever keys the player types meanwhile. A replay starts with the files
+the player's game keeps, and never changes them."""
 
 import json
 import os
@@ -73,12 +73,16 @@ def check_replays(tundo, driver, base_url, served):
     """Each a check of its own; `served` is the folder the server at base_url serves."""
     recording, played = recorded_on_desktop(tundo)
     (served / "recorded.txt").write_bytes(recording)
+    # The same, cut inside a line after its last: the replay ends where the whole one does.
+    (served / "cut.txt").write_bytes(recording + b"pre")
     final = seen_through_palette(played["final.fb"], json.loads(played["final.json"]))
     results = []
     for name, open_replay in [
             ("replay served beside the page",
              lambda: driver.get(base_url + "/index.html?replay=recorded.txt")),
-            ("replay chosen on the page", lambda: choose_on_page(driver, base_url, recording))]:
+            ("replay chosen on the page", lambda: choose_on_page(driver, base_url, recording)),
+            ("replay of a recording cut inside its last line",
+             lambda: driver.get(base_url + "/index.html?replay=cut.txt"))]:
         open_replay()
         type_stray_keys(driver)
         # What would change the player's own files has no place beside a replay.
