@@ -79,14 +79,14 @@ struct HostileCase {
     const char* name;
     const char* setup; // setup.txt of the store harness
     // The folder as the harness finds it at its start, with the data files given.
-    std::optional<std::string> board;
-    std::optional<std::string> games;
-    void (*plant)(const TempDir& dir);
+    std::optional<std::string> board = {};
+    std::optional<std::string> games = {};
+    void (*plant)(const TempDir& dir) = nullptr;
     // Done while the harness is held after its start, before the operation.
-    void (*meanwhile)(const TempDir& dir);
-    std::string script;
-    std::optional<rlim_t> file_limit; // the size no file may pass (a full disk)
-    void (*check)(const TempDir& dir, const HarnessRun& run);
+    void (*meanwhile)(const TempDir& dir) = nullptr;
+    std::string script = {};
+    std::optional<rlim_t> file_limit = {}; // the size no file may pass (a full disk)
+    void (*check)(const TempDir& dir, const HarnessRun& run) = nullptr;
 };
 
 void PrintTo(const HostileCase& c, std::ostream* out) {
