@@ -53,6 +53,13 @@ int claim_temporary(const std::string& temp_path, mode_t mode, std::string& name
     return -1;
 }
 
+// The mode and group of the file it replaces. Only a group the user is in can be given, and some
+// file systems keep neither: the new file is whole without them, so a refusal is no failure.
+void keep_mode_and_group(int fd, const struct stat& old) {
+    [[maybe_unused]] const int mode_kept = ::fchmod(fd, old.st_mode & 0777);
+    [[maybe_unused]] const int group_kept = ::fchown(fd, uid_t(-1), old.st_gid);
+}
+
 } // namespace
 
 std::string file_behind_links(const std::string& path) {
@@ -75,10 +82,7 @@ bool write_whole_file(const std::string& path, const std::string& temp_path,
         return false;
     }
     error = 0;
-    // Only a group the user is in can be given, and some file systems keep no modes: the file
-    // is whole without them.
-    if (replacing && ::fchmod(fd, old.st_mode & 0777) != 0 && errno != EPERM) error = errno;
-    if (replacing && ::fchown(fd, uid_t(-1), old.st_gid) != 0 && errno != EPERM) error = errno;
+    if (replacing) keep_mode_and_group(fd, old);
     std::size_t written = 0;
     while (error == 0 && written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
