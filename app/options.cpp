@@ -1,8 +1,10 @@
 #include "app/options.h"
 
+#include "app/settings_file.h"
 #include "app/xdg_folders.h"
 #include "game/version.h"
 #include "platform/sdl/window_backend.h"
+#include "store/data_files.h"
 
 #include <charconv>
 #include <cstdio>
@@ -71,9 +73,15 @@ RendererChoice renderer_choice(const std::string& text) {
     usage_error("--renderer takes auto, software or accelerated, not '" + text + "'");
 }
 
+// One file by its links and its names, or one that would be once made.
 bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+    if (fs::equivalent(a, b, error)) return true;
+    const fs::path real_a = fs::weakly_canonical(a, error);
+    if (error) return false;
+    const fs::path real_b = fs::weakly_canonical(b, error);
+    return !error && real_a == real_b;
 }
 
 void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
@@ -101,8 +109,27 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
     if (!o.script.empty()) usage_error("--script goes with --headless (a window plays --replay)");
     if (!o.out.empty() && o.replay.empty()) usage_error("--out goes with --headless or --replay");
     if (o.fb_only && o.out.empty()) usage_error("--fb-only goes with --out");
-    if (!o.record.empty() && !o.replay.empty() && same_file(o.record, o.replay))
-        usage_error("--record would write over the game --replay plays");
+}
+
+// A recording is written from its start, so it must not be one of the files the game keeps.
+void check_recording(const LaunchOptions& o) {
+    if (o.record.empty()) return;
+    const std::filesystem::path data = o.data_dir.empty() ? "." : o.data_dir;
+    const std::string settings = settings_file_path();
+    const std::string settings_lock =
+        settings.empty()
+            ? ""
+            : (std::filesystem::path(settings).parent_path() / data_lock_file).string();
+    const std::pair<std::string, const char*> kept[] = {
+        {o.replay, "the game --replay plays"},
+        {(data / top_ten_file).lexically_normal().string(), "the scoreboard"},
+        {(data / saved_games_file).lexically_normal().string(), "the saved games"},
+        {(data / data_lock_file).lexically_normal().string(), "the lock of the data files"},
+        {settings, "the settings"},
+        {settings_lock, "the lock of the settings"}};
+    for (const auto& [path, what] : kept)
+        if (!path.empty() && same_file(o.record, path))
+            usage_error("--record would write over " + std::string(what) + ", " + path);
 }
 
 // The game runs in its data folder, so the files named on the command line are found from
@@ -196,6 +223,7 @@ LaunchOptions read_options(int argc, char** argv) {
         if (options.data_dir.empty())
             usage_error("--xdg-data-dir needs HOME or XDG_DATA_HOME to name a folder");
     }
+    check_recording(options);
     if (!options.data_dir.empty()) make_paths_absolute(options);
     return options;
 }

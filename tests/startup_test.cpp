@@ -1,8 +1,11 @@
 // Start-up through the real executable, in a fresh folder each time.
+#include "child_process.h"
 #include "run_helpers.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,14 +50,21 @@ TEST(StartUp, FilesThatAreThereAreNeverTouched) {
 
 TEST(StartUp, AFileThatCannotBeMadeStopsTheProgramAndSaysWhy) {
     TempDir dir;
-    // A folder where the new file would first be written makes the creation fail.
-    std::filesystem::create_directory(dir / "tundo.tmp");
-    const RunResult run = start_game(dir, "wait 2\ntext title\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tundo: cannot create tundo44.fil: Is a directory"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out, "") << "nothing was shown";
+    write_file(dir / "script.txt", "wait 2\ntext title\n");
+    // A full disk: no file may grow.
+    ChildProcess game({TUNDO_EXE, "--headless", "--script", "script.txt", "--out", "."},
+                      dir.path.string(), [] {
+                          ::signal(SIGXFSZ, SIG_IGN);
+                          const rlimit nothing{0, 0};
+                          ::setrlimit(RLIMIT_FSIZE, &nothing);
+                      });
+    const int status = game.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(game.err().starts_with("tundo: cannot create tundo44.fil: File too large\n"))
+        << game.err();
+    EXPECT_EQ(game.out(), "") << "nothing was shown";
     EXPECT_FALSE(std::filesystem::exists(dir / "tundo44.fil"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "title.txt"));
 }
 
 // With nowhere to show a window, SDL would fall back to a driver that shows nothing, and the game
