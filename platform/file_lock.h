@@ -20,7 +20,9 @@ class FileLock {
     int error() const { return error_; }
 
   private:
-    int folder_fd_ = -1;
+    // The page's lock (platform/web/page_file_lock.cpp) is the browser's, of the folder's name:
+    // it opens no folder.
+    [[maybe_unused]] int folder_fd_ = -1;
     int fd_ = -1;
     int error_ = 0;
 };
