@@ -16,7 +16,6 @@
 #include "platform/screenshot.h"
 #include "platform/sdl/window_backend.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -73,9 +72,6 @@ bool enter_folders(const LaunchOptions& options) {
 } // namespace
 
 int launch(int argc, char** argv, void (*program)()) {
-    // A file-size limit then fails the write that passes it, which the game tells the player,
-    // instead of killing it in the middle of a save or a recording.
-    std::signal(SIGXFSZ, SIG_IGN);
     const LaunchOptions options = read_options(argc, argv);
     if (!enter_folders(options)) return 1;
     // For checking that the game's waits skip nothing that matters: the same run, pass by pass.
