@@ -48,8 +48,11 @@ bool only_blanks_left(const std::vector<DataLine>& lines, std::size_t first, std
 
 std::optional<double> read_number_line(std::string_view line) {
     const std::optional<std::string> item = read_item(line);
-    if (!item || item->empty()) return std::nullopt;
-    std::string text = *item;
+    if (!item) return std::nullopt;
+    // An empty item reads as 0, and a number may carry its sign, as the old reader took them.
+    if (item->empty()) return 0.0;
+    std::string text = item->front() == '+' ? item->substr(1) : *item;
+    if (text.empty() || (text.front() == '-' && item->front() == '+')) return std::nullopt;
     // The number form writes no zero before a point: ".5", "-.5".
     if (text.front() == '.')
         text = "0" + text;

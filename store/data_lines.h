@@ -30,6 +30,7 @@ bool only_blanks_left(std::istream& in);
 // may have held anything.
 bool only_blanks_left(const std::vector<DataLine>& lines, std::size_t first, std::istream& in);
 
-// A line read as one number, as the files store them (" 12500 ", "0", " 1.234568E+07 "): nothing
-// when the line holds anything but a number and blanks, or a number beyond single precision.
+// A line read as one number, as the files store them (" 12500 ", "0", " 1.234568E+07 "), with a
+// sign before it or none ("+5"), and an empty line as 0: nothing when the line holds anything
+// but a number and blanks, or a number beyond single precision.
 std::optional<double> read_number_line(std::string_view line);

@@ -99,7 +99,7 @@ TEST_P(NumberReadings, FromADataLine) {
 }
 
 // The number form's own texts, what a hand-edited file may hold besides, and where the reading
-// stops: no sign but '-', no hexadecimal, no infinity or NaN, nothing beyond single precision and
+// stops: one sign or none, no hexadecimal, no infinity or NaN, nothing beyond single precision and
 // nothing so small that it would read as zero.
 const ReadingCase reading_cases[] = {
     {"Score", " 12500 ", 12500},
@@ -131,7 +131,8 @@ const ReadingCase reading_cases[] = {
     {"SignAlone", "-", std::nullopt},
     {"ExponentWithoutDigits", "1e", std::nullopt},
     {"ExponentSignWithoutDigits", "1e+", std::nullopt},
-    {"PlusSign", "+1", std::nullopt},
+    {"PlusSign", "+1", 1},
+    {"PlusAndMinus", "+-1", std::nullopt},
     {"DoubleSign", "--1", std::nullopt},
     {"TwoPoints", "1..2", std::nullopt},
     {"Hexadecimal", "0x10", std::nullopt},

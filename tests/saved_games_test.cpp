@@ -605,7 +605,7 @@ std::vector<DamagedCase> damaged_files() {
         {"TextInTheLastRecord", lines_joined(with_line(3, 3, 9, "twelve"), " 3 "), {1, 2}, true},
         // Kept, it would be written back as INF, and the next reading would lose the record.
         {"NumberBeyondSingles", lines_joined(with_line(3, 2, 7, " 1E+39 "), " 3 "), {1, 3}, true},
-        {"SoundNotANumber", lines_joined(with_line(3, 2, 33, ""), " 3 "), {1, 3}, true},
+        {"SoundNotANumber", lines_joined(with_line(3, 2, 33, "on"), " 3 "), {1, 3}, true},
         {"AVeryLongNumberLine",
          lines_joined(with_line(2, 1, 5, std::string(5000, '7')), " 2 "),
          {2},
