@@ -82,7 +82,10 @@ build_web() {
     # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
     # node-acorn installs only when NODE_PATH names its folder.
     local acorn modules
-    acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
+    # grep reads the whole list: stopping at the first line would end dpkg by a broken pipe,
+    # which pipefail takes for a failure, now and then.
+    acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
+    acorn=${acorn%%$'\n'*}
     modules=${acorn%/acorn/package.json}
     mkdir -p "$dir"
     local log=$dir/build.log
