@@ -110,6 +110,21 @@ TEST(DataFolder, AFolderThatCannotBeMadeEndsTheGameWithTheReason) {
     EXPECT_FALSE(fs::exists(dir / "board.txt"));
 }
 
+// The outputs' folder is made when missing, as the data folder is, for a headless run and for a
+// replay alike.
+TEST(OutputFolder, IsMadeWhenMissing) {
+    for (const char* run_kind : {"--headless --script", "--replay"}) {
+        SCOPED_TRACE(run_kind);
+        TempDir dir;
+        write_file(dir / "script.txt", "wait 0.5\nshot title\n");
+        const RunResult run =
+            run_in(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TUNDO_EXE) +
+                            "' " + run_kind + " script.txt --out shots/today --fb-only");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fs::file_size(dir.path / "shots/today/title.fb"), 640u * 480u);
+    }
+}
+
 TEST(PicturesFolder, IsTheDesktopsWhenItExists) {
     TempDir dir;
     fs::create_directories(dir.path / "Pictures");
