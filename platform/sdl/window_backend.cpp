@@ -8,6 +8,7 @@
 #include "platform/screen_state.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio_out.h"
+#include "platform/sdl/driver_choice.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
 #include "platform/sdl/key_map.h"
@@ -135,6 +136,7 @@ class WindowBackend : public Backend {
 };
 
 bool WindowBackend::open() {
+    choose_video_drivers();
     const RendererChoice renderer_kind = settled_renderer(options_.renderer);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
