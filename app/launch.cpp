@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include "app/data_folder.h"
+#include "app/make_folders.h"
 #include "app/options.h"
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
@@ -18,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -33,7 +35,6 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     WindowOptions window = window_options(options);
     std::int64_t start_of_day_ns = host_time_of_day_ns();
     if (!options.replay.empty()) {
-        if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);
         std::unique_ptr<ScriptSource> script = open_script(options.replay, ScriptKind::recording);
         if (!script) std::exit(2);
         start_of_day_ns = script->start_time_of_day();
@@ -54,8 +55,15 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
     return open_window_backend(std::move(window));
 }
 
-// The game's files are kept in the data folder, and screenshots in the pictures folder or there.
+// The game's files are kept in the data folder, and screenshots in the pictures folder or there;
+// a run's outputs go to their own folder, made if missing as the data folder is.
 bool enter_folders(const LaunchOptions& options) {
+    if (!options.out.empty())
+        if (const int error = make_folders(options.out)) {
+            std::fprintf(stderr, "tundo: cannot make the output folder %s: %s\n",
+                         options.out.c_str(), std::strerror(error));
+            std::exit(2);
+        }
     std::string reason;
     if (!options.data_dir.empty() && !enter_data_folder(options.data_dir, reason)) {
         std::fprintf(stderr, "tundo: cannot keep the game's files in %s: %s\n",

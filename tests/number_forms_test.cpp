@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -25,6 +28,11 @@ struct FormCase {
     const char* number_form;
     const char* json;
 };
+
+// The bits, in the test list, beside the case's name.
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << "bits 0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << c.bits;
+}
 
 class NumberForms : public testing::TestWithParam<FormCase> {};
 
@@ -86,6 +94,11 @@ struct ReadingCase {
     const char* line;
     std::optional<double> value;
 };
+
+// The line, quoted and escaped, in the test list.
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+    *out << testing::PrintToString(std::string(c.line));
+}
 
 class NumberReadings : public testing::TestWithParam<ReadingCase> {};
 

@@ -24,6 +24,11 @@ TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
         EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + "[ \n]")))
             << option;
     EXPECT_TRUE(help.out.starts_with("usage: tundo"));
+    // It fits a terminal of 80 columns, each option and what it does on one line.
+    for (const std::string& line : lines_of(help.out)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_FALSE(line.starts_with("   ")) << "a second line for an option: " << line;
+    }
     EXPECT_EQ(run_tundo(dir, "-h").out, help.out);
     for (const char* form : {"--version", "-V", "-v"}) {
         const RunResult version = run_tundo(dir, form);
@@ -67,7 +72,8 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--fb-only=1 --replay game.txt --out .", "--fb-only takes no value"},
         {"--record game.txt --replay game.txt", "--record would write over the game"},
         {"--replay missing.txt", "cannot read script 'missing.txt'"},
-        {"--replay game.txt --out nowhere", "output folder 'nowhere' does not exist"},
+        {"--replay game.txt --out game.txt/out",
+         "cannot make the output folder game.txt/out: Not a directory"},
         {"--record no/such/folder/r.txt", "cannot record to no/such/folder/r.txt"},
         {"--replay=", "--replay needs a value"},
         {"-x", "unknown option '-x'"},
