@@ -80,9 +80,11 @@ build_web() {
     local dir=$1 target=${2:-all}
     install_missing_packages "${tundo_web_packages[@]}"
     # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
-    # node-acorn installs only when NODE_PATH names its folder.
+    # node-acorn installs only when NODE_PATH names its folder. grep reads the whole list, as
+    # dpkg would otherwise die of a closed pipe, which pipefail makes this script's end.
     local acorn modules
-    acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
+    acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
+    acorn=${acorn%%$'\n'*}
     modules=${acorn%/acorn/package.json}
     mkdir -p "$dir"
     local log=$dir/build.log
