@@ -31,6 +31,10 @@ if(TUNDO_WERROR)
   add_compile_options(-Werror)
 endif()
 
+# The site: every file the page is served as, and nothing else, in a folder of its own
+# (build-web/site/), which a web server serves as it is.
+set(site "${CMAKE_BINARY_DIR}/site")
+
 # The same sources as the desktop's, less the window and the PNG writer, plus the page's own.
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
   platform/*.cpp game/*.cpp field/*.cpp play/*.cpp stages/*.cpp store/*.cpp help/*.cpp flow/*.cpp)
@@ -43,6 +47,7 @@ list(FILTER core_sources EXCLUDE REGEX "/platform/(file_lock|folder_sync)\\.cpp$
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
+set_target_properties(tundo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
 add_dependencies(tundo tundo_font_table)
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
@@ -77,11 +82,11 @@ add_custom_command(
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_files)
 foreach(size IN LISTS icon_sizes)
-  list(APPEND icon_files "${CMAKE_BINARY_DIR}/icons/${size}x${size}/tundo.png")
+  list(APPEND icon_files "${site}/icons/${size}x${size}/tundo.png")
 endforeach()
 add_custom_command(
   OUTPUT ${icon_files}
-  COMMAND "${icon_tool}" "${CMAKE_BINARY_DIR}/icons" ${icon_sizes}
+  COMMAND "${icon_tool}" "${site}/icons" ${icon_sizes}
   DEPENDS "${icon_tool}"
   VERBATIM)
 add_custom_target(tundo_page_icons ALL DEPENDS ${icon_files})
@@ -89,7 +94,7 @@ add_dependencies(tundo_page_icons tundo_font_table)
 
 # The page beside the program.
 foreach(page_file index.html tundo_files.js tundo_page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
+  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${site}/${page_file}" COPYONLY)
 endforeach()
 
 # The number forms' tests compiled to WebAssembly and run by Node.js (scripts/web_tests.sh), so

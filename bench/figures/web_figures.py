@@ -27,8 +27,8 @@ import time
 from decimal import Decimal
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
-from page_harness import (PAGE_FILES, TITLE_SCRIPT, browser, desktop_run,  # noqa: E402
-                          free_port, lay_page, seen_through_palette, wait_for_server)
+from page_harness import (TITLE_SCRIPT, browser, desktop_run, free_port,  # noqa: E402
+                          lay_page, seen_through_palette, site_of, wait_for_server)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 SECOND_NS = 10 ** 9
@@ -137,10 +137,11 @@ def gzip_size(path):
 
 
 def file_sizes(build):
-    """Each of the page's files, and its icons together: (name, bytes, bytes gzip -9)."""
-    sizes = [(name, (build / name).stat().st_size, gzip_size(build / name))
-             for name in PAGE_FILES]
-    icons = sorted((build / "icons").rglob("*.png"))
+    """Each of the site's files, and its icons together: (name, bytes, bytes gzip -9)."""
+    site = site_of(build)
+    sizes = [(path.name, path.stat().st_size, gzip_size(path))
+             for path in sorted(site.iterdir()) if path.is_file()]
+    icons = sorted((site / "icons").rglob("*.png"))
     return sizes, ("icons/ (%d PNGs)" % len(icons), sum(icon.stat().st_size for icon in icons),
                    sum(gzip_size(icon) for icon in icons))
 
@@ -365,7 +366,7 @@ def report_sizes(sizes, icons):
     print("\nthe page's files: bytes, raw and gzip -9")
     for name, raw, packed in sizes:
         print("  %-20s %9d %9d" % (name, raw, packed))
-    print("  %-20s %9d %9d" % ("all four", sum(s[1] for s in sizes), sum(s[2] for s in sizes)))
+    print("  %-20s %9d %9d" % ("all", sum(s[1] for s in sizes), sum(s[2] for s in sizes)))
     print("  %-20s %9d %9d  (the tab's icon, in its sizes)" % icons)
 
 

@@ -10,7 +10,8 @@ The game's files download as the game wrote them, and a damaged board given back
 as the desktop reads it. A game controller gives the window's keys, once a press. F11 and a
 double-click show the canvas on the whole screen, as Alt+Enter does. Two tabs keep the game's
 files as two copies of the game keep one folder, and a storage that is full or does not answer
-is told as the desktop tells a failed write (storage_checks.py).
+is told as the desktop tells a failed write (storage_checks.py). ./web.sh serves the built site
+alone, on the port asked for (serving_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -33,9 +34,10 @@ from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
                           desktop_run, differences, free_port, lay_page, page_outputs,
                           page_run, play_through, replace_file, report, seen_through_palette,
-                          wait_for_any, wait_for_server)
+                          site_of, wait_for_any, wait_for_server)
 from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
+from serving_checks import check_web_sh_on_port_taken, check_web_sh_serves_site
 from storage_checks import check_storage, serve_storage
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -446,7 +448,7 @@ def main():
             (served / url_script).write_bytes(script)
         (served / "unbuilt").mkdir()
         for name in ["index.html", "tundo_files.js", "tundo_page.js"]:
-            shutil.copy(build / name, served / "unbuilt" / name)
+            shutil.copy(site_of(build) / name, served / "unbuilt" / name)
         lay_page(build, served / "with-files")
         (served / "with-files" / "files").mkdir()
         for name, data in BOARD.items():
@@ -484,6 +486,8 @@ def main():
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
             results += check_storage(tundo, storage_url)
+            results.append(check_web_sh_serves_site())
+            results.append(check_web_sh_on_port_taken())
         finally:
             if driver:
                 driver.quit()
