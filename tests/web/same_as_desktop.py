@@ -11,7 +11,8 @@ as the desktop reads it. A game controller gives the window's keys, once a press
 double-click show the canvas on the whole screen, as Alt+Enter does. Two tabs keep the game's
 files as two copies of the game keep one folder, and a storage that is full or does not answer
 is told as the desktop tells a failed write (storage_checks.py). ./web.sh serves the built site
-alone, on the port asked for (serving_checks.py).
+alone, on the port asked for, and a page opened from the disk says how to serve it
+(serving_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -37,7 +38,8 @@ from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, con
                           site_of, wait_for_any, wait_for_server)
 from play_checks import check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
-from serving_checks import check_web_sh_on_port_taken, check_web_sh_serves_site
+from serving_checks import (check_opened_from_disk, check_web_sh_on_port_taken,
+                            check_web_sh_serves_site)
 from storage_checks import check_storage, serve_storage
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -479,6 +481,7 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results.append(check_opened_from_disk(driver, build))
             results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))

@@ -1,13 +1,18 @@
 """How the page is served: ./web.sh serves the built site and nothing else of the build, on the
-port --port names, and says in one line that a port taken is taken."""
+port --port names, and says in one line that a port taken is taken; the page opened from the disk
+says that it must be served and gives the command that serves it, which does."""
 
 import pathlib
+import re
+import shlex
 import socket
 import subprocess
+import tempfile
+import time
 import urllib.error
 import urllib.request
 
-from page_harness import free_port, report, site_of, wait_for_server
+from page_harness import free_port, lay_page, report, site_of, wait_for_server
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 # What the build leaves beside the site, which no host is to serve.
@@ -80,3 +85,35 @@ def check_web_sh_on_port_taken():
         failures.append("web.sh said %r, not one line that port %d is taken" % (said, port))
     return report("web.sh on a port taken", failures)
 
+
+def check_opened_from_disk(driver, build):
+    """The page opened from the disk (file://) says that it must be served, with the one command
+    that serves its folder: a command that, run as it is given, serves the page there, even from
+    a folder whose name a shell would split."""
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="tundo-disk-") as folder:
+        site = pathlib.Path(folder) / "the player's site"
+        lay_page(build, site)
+        driver.get(site.as_uri() + "/index.html")
+        deadline = time.monotonic() + 10
+        text = ""
+        while time.monotonic() < deadline and not text:
+            text = driver.execute_script("return document.getElementById('message').textContent")
+            time.sleep(0.05)
+        command = re.search(r"^python3 -m http\.server .*$", text, re.MULTILINE)
+        if "must be served" not in text or not command:
+            return report("page opened from the disk", ["the page said %r" % text])
+        # The command serves on 8000, which may be taken here: on a free port instead.
+        port = free_port()
+        server = subprocess.Popen(shlex.split(command.group(0)) + [str(port)],
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        try:
+            wait_for_server(port)
+            served = fetched("http://127.0.0.1:%d/index.html" % port)
+            if served != (200, (site / "index.html").read_bytes()):
+                failures.append("%r does not serve the page (status %d)"
+                                % (command.group(0), served[0]))
+        finally:
+            server.terminate()
+            server.wait()
+    return report("page opened from the disk", failures)
