@@ -36,7 +36,7 @@ from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, con
                           desktop_run, differences, free_port, lay_page, page_outputs,
                           page_run, play_through, replace_file, report, seen_through_palette,
                           site_of, wait_for_any, wait_for_server)
-from play_checks import check_keys_in_play, check_sharp_canvas
+from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
 from serving_checks import (check_opened_from_disk, check_web_sh_on_port_taken,
                             check_web_sh_serves_site)
@@ -487,6 +487,7 @@ def main():
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
+            results.append(check_focus(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
             results += check_storage(tundo, storage_url)
             results.append(check_web_sh_serves_site())
