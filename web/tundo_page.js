@@ -11,6 +11,11 @@
   const message = document.getElementById("message");
   const note = document.getElementById("note");
   const canvas = document.getElementById("screen");
+  // The game puts only the rows that changed on the canvas and never reads it back, so the
+  // picture may reach the display without waiting for the page's compositing, where the
+  // browser offers it (a browser that does not ignores the attribute). Opened before anything
+  // else can open the context without it; the game's backend draws through this one.
+  canvas.tundoContext = canvas.getContext("2d", { desynchronized: true });
   const query = new URLSearchParams(location.search);
   const scriptName = query.get("script");
   const replayName = scriptName === null ? query.get("replay") : null;

@@ -87,8 +87,7 @@ EM_JS(void, switch_whole_screen, (), {
 });
 
 EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
-    const canvas = Module.canvas;
-    const context = canvas.tundoContext || (canvas.tundoContext = canvas.getContext("2d"));
+    const context = Module.canvas.tundoContext;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + first * 640 * 4, count * 640 * 4);
     context.putImageData(new ImageData(bytes, 640, count), 0, first);
 });

@@ -109,13 +109,20 @@ def png_size(start):
     return int.from_bytes(bytes(start[16:20]), "big"), int.from_bytes(bytes(start[20:24]), "big")
 
 
+CONTEXT_ATTRIBUTES = (
+    "return document.getElementById('screen').getContext('2d').getContextAttributes()")
+
+
 def check_playable_page(tundo, driver, base_url):
-    """The page loads with nothing in the console, names its icons, and takes the game's keys."""
+    """The page loads with nothing in the console, names its icons, and takes the game's keys;
+    its canvas's context is the low-latency one Chromium offers (desynchronized)."""
     desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
     console_errors(driver)
     driver.get(base_url + "/index.html")
     failures = play_through(driver, desktop, [("title", "c"), ("card", None)])
     failures += ["the console says: " + error for error in console_errors(driver)]
+    if not driver.execute_script(CONTEXT_ATTRIBUTES).get("desynchronized"):
+        failures.append("the canvas's context is not desynchronized")
     icons = driver.execute_async_script(PAGE_ICONS)
     if not icons:
         failures.append("the page names no icon")
