@@ -26,6 +26,13 @@ add_custom_command(
 # each would otherwise make it at once in a parallel build.
 add_custom_target(tundo_font_table DEPENDS "${font_cpp}")
 
+# Every player fetches the page: a release build is made for size, across the whole program at
+# link time too, where emcc passes -Oz on to binaryen's wasm-opt after its Asyncify pass; and
+# wasm-opt -Oz once more on what that gives, which finds a little more. It plays no slower for
+# it (docs/figures.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+find_program(TUNDO_WASM_OPT wasm-opt REQUIRED)
+
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(TUNDO_WERROR)
   add_compile_options(-Werror)
@@ -65,6 +72,11 @@ target_link_options(tundo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString])
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_custom_command(TARGET tundo POST_BUILD
+    COMMAND "${TUNDO_WASM_OPT}" -Oz "${site}/tundo.wasm" -o "${site}/tundo.wasm"
+    VERBATIM)
+endif()
 
 # The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
 # shared platform and libpng; the page itself has no PNG writer.

@@ -19,8 +19,10 @@ tundo_fuzz_packages=(clang libclang-rt-14-dev)
 tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
 
 # What the web page's build needs (./web.sh): Debian's Emscripten, acorn for emcc's JavaScript
-# optimizer, and libpng for the host's tool that draws the page's icon.
-tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn libpng-dev)
+# optimizer, binaryen's wasm-opt, which makes the program smaller, and libpng for the host's tool
+# that draws the page's icon.
+tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn binaryen
+    libpng-dev)
 
 # What the web page's tests need on top (scripts/web_tests.sh): GoogleTest's sources for the
 # number forms' tests in WebAssembly, and the browser for the page's.
