@@ -235,15 +235,20 @@ def cpu_by_kind(before, after):
 
 
 class Window:
-    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio
-    and settings of its own; the names its outputs print are stamped as they come."""
+    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio;
+    the names its outputs print are stamped as they come. Its settings, data, cache and state
+    folders are of its own, in its scratch folder, so that it never reads or writes the user's;
+    it plays on when it is not the focused window, as a figure's window never is."""
 
     def __init__(self, tundo, script):
         self.folder = tempfile.TemporaryDirectory(prefix="tundo-window-")
         self.work = pathlib.Path(self.folder.name)
         (self.work / "script.txt").write_text(script)
         (self.work / "out").mkdir()
-        (self.work / "config").mkdir()
+        homes = {name: self.work / name.lower() for name in
+                 ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"]}
+        for home in homes.values():
+            home.mkdir()
         ready, told = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -255,10 +260,11 @@ class Window:
             self.xvfb.wait()
             raise RuntimeError("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11",
-                   SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=str(self.work / "config"))
+                   SDL_AUDIODRIVER="dummy", **{name: str(home) for name, home in homes.items()})
         self.game = subprocess.Popen(
-            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1"], cwd=self.work,
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1",
+             "--no-pause-when-inactive"], cwd=self.work, env=env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL)
         self.lines = {}
         self.reader = threading.Thread(target=self.read_lines, daemon=True)
         self.reader.start()
