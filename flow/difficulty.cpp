@@ -4,6 +4,7 @@
 #include "flow/menu_parts.h"
 #include "game/number_text.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -44,6 +45,7 @@ void draw_difficulty_box() {
 // Until a key 1 to 9; the difficulty holds the value of each key meanwhile.
 void enter_difficulty() {
     PlayerRow& row = player();
+    const AskedKeys asked("1 2 3 4 5 6 7 8 9");
     do {
         set_text_pos(25, 24);
         print_line("Input desired difficulty: (1 - 9)");
@@ -54,6 +56,7 @@ void enter_difficulty() {
 
 // A press that gives no key (Shift alone) is no answer.
 std::string confirmation() {
+    const AskedKeys asked(asked_yes_no);
     std::string answer;
     do {
         wait_key(0);

@@ -1,5 +1,5 @@
-#include "game/keyboard.h"
 #include "flow/menu_parts.h"
+#include "game/keyboard.h"
 
 #include "flow/difficulty.h"
 #include "game/state.h"
@@ -17,7 +17,7 @@ enum class GameType {
 // The key of the game-type menu; a key that names no choice waits for the next one.
 GameType choose_game_type() {
     for (;;) {
-        read_key();
+        read_key("A B C");
         const std::string& key = state.key;
         if (key == "c" || key == "C") return GameType::top;
         if (key == "a" || key == "A") {

@@ -1,8 +1,8 @@
 #include "flow/menu.h"
 
 #include "flow/calibration.h"
-#include "game/keyboard.h"
 #include "flow/menu_parts.h"
+#include "game/keyboard.h"
 #include "game/state.h"
 #include "platform/backend.h"
 #include "platform/screen.h"
@@ -35,7 +35,7 @@ void set_up_practice() {
 bool game_option_chosen() {
     for (;;) {
         empty_keyboard();
-        read_key();
+        read_key("A B C D E");
         const std::string& key = state.key;
         if (key == "a" || key == "A") {
             state.player_count = 1;

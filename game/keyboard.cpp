@@ -1,6 +1,7 @@
 #include "game/keyboard.h"
 
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/busy_wait.h"
 #include "platform/input.h"
 
@@ -8,7 +9,8 @@ void empty_keyboard() {
     while (!poll_key().empty()) {}
 }
 
-void read_key() {
+void read_key(const char* asked) {
+    const AskedKeys keys(asked);
     BusyWait wait;
     state.key = "";
     while (state.key.empty()) {

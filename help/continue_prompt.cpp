@@ -1,6 +1,7 @@
 #include "help/instructions.h"
 
 #include "game/clock_wait.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
@@ -29,6 +30,7 @@ void continue_prompt() {
     set_text_color(14);
     set_text_pos(prompt_row, 30);
     print_text("Spacebar - Continue");
+    const AskedKeys asked("Space");
     int b = outermost;
     int a = -1;
     do {

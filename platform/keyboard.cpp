@@ -1,3 +1,4 @@
+#include "platform/asked_keys.h"
 #include "platform/costs.h"
 #include "platform/input.h"
 #include "platform/keyboard_feed.h"
@@ -66,6 +67,8 @@ bool key_waiting() {
 
 // Between presses every pass is alike, so those before the next service are skipped at once.
 void wait_key(int seconds) {
+    // Any key ends it, unless the prompt it serves says which it takes.
+    const AskedKeys asked(*asked_keys() ? asked_keys() : asked_any_key);
     const std::uint64_t presses_at_start = presses;
     const std::int64_t until = emulated_ns() + std::int64_t{seconds} * 1'000'000'000;
     const std::int64_t skip_until = seconds > 0 ? until : std::numeric_limits<std::int64_t>::max();

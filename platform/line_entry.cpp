@@ -1,3 +1,4 @@
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/line_item.h"
 #include "platform/screen.h"
@@ -29,6 +30,7 @@ std::string type_line() {
 
 std::string read_text_input(std::string_view prompt, bool whole_line) {
     const SteeringKeys letters(false);
+    const AskedKeys asked(asked_line);
     for (;;) {
         print_text(prompt);
         const std::string line = type_line();

@@ -3,6 +3,7 @@
 #include "game/keyboard.h"
 #include "game/number_text.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -16,7 +17,7 @@ void ask_to_play_again() {
     print_line("Do you want to play again? (y or n)");
     set_text_color(14);
     do {
-        read_key();
+        read_key(asked_yes_no);
         if (state.key == "n" || state.key == "N") end_program(0);
     } while (state.key != "y" && state.key != "Y");
     clear_screen();

@@ -1,5 +1,6 @@
 #include "game/keyboard.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/backend.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -55,7 +56,8 @@ StopEnd heart_menu(LevelRun&) {
     print_line("3");
     set_text_color(14);
 
-    read_key();
+    // Any other key leaves the menu.
+    read_key("1 2 3 Escape");
 
     if (state.key == "1") {
         row.lives += 2;
@@ -84,6 +86,7 @@ StopEnd heart_menu(LevelRun&) {
         } else if (state.status_flag == 0) {
             set_text_pos(27, 16);
             print_line("Would you like to continue your game?  (Y or N);");
+            const AskedKeys asked(asked_yes_no);
             wait_key(0);
             state.key = poll_key();
             // The level is abandoned with no result: the same level is played at the next turn.

@@ -19,6 +19,10 @@
 
 namespace {
 
+// What a stop takes: the turns and the command keys, H only while a heart is there to spend.
+constexpr const char* stop_keys = "Up Down Left Right P S H C Q";
+constexpr const char* stop_keys_without_heart = "Up Down Left Right P S C Q";
+
 int pixel_ahead() {
     return get_pixel(state.snake_x + state.step_x, state.snake_y + state.step_y);
 }
@@ -92,7 +96,7 @@ StopEnd collision_stop(LevelRun& run) {
             return StopEnd::level_over;
         }
 
-        if (!key_at_stop()) {
+        if (!key_at_stop(player().hearts > 0 ? stop_keys : stop_keys_without_heart)) {
             level_lost(run);
             return StopEnd::level_over;
         }

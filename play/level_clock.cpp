@@ -3,6 +3,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/busy_wait.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -47,7 +48,8 @@ bool clock_tick() {
     return false;
 }
 
-bool key_at_stop() {
+bool key_at_stop(const char* asked) {
+    const AskedKeys keys(asked);
     BusyWait wait;
     state.key = "";
     do {

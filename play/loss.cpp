@@ -2,6 +2,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/game_over.h"
@@ -80,7 +81,7 @@ void lives_test() {
     set_text_color(12);
     press_any_key_or_quit(25);
 
-    read_key();
+    read_key(asked_any_key_or_quit);
     if ((state.key == "q" || state.key == "Q") && quit_confirmed()) {
         // With two players only this one leaves the game; the other plays on.
         if (state.player_count == 2)

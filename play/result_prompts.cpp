@@ -1,12 +1,14 @@
 #include "play/result_prompts.h"
 
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 
 bool quit_confirmed() {
     set_text_pos(29, 15);
     print_text("Are you sure you want to quit the game?  (Y or N)");
+    const AskedKeys asked(asked_yes_no);
     wait_key(0);
     state.key = poll_key();
     return state.key == "y" || state.key == "Y";

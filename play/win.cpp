@@ -72,7 +72,7 @@ void level_won(LevelRun& run) {
     set_text_color(14);
     if (run.new_heart == 1) heart_fanfare(run);
 
-    read_key();
+    read_key(asked_any_key_or_quit);
     if ((state.key == "q" || state.key == "Q") && quit_confirmed()) state.play_mode = 5;
     clear_screen();
 }

@@ -4,6 +4,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level_run.h"
@@ -50,7 +51,10 @@ void end_of_section() {
     }
     set_text_pos(27, 18);
     print_text("Would you like to save your game?   (Y or N)");
-    wait_key(0);
+    {
+        const AskedKeys asked(asked_yes_no);
+        wait_key(0);
+    }
     save_game_dialog();
     clear_screen();
     // A player who declines to save is not offered the board either.
@@ -59,7 +63,10 @@ void end_of_section() {
     set_text_pos(27, 16);
     print_text("Would you like to continue your game?   (Y or N)");
     empty_keyboard();
-    wait_key(0);
+    {
+        const AskedKeys asked(asked_yes_no);
+        wait_key(0);
+    }
     clear_screen();
     state.key = poll_key();
     if (state.key == "n" || state.key == "N") player().lives = 0;

@@ -3,6 +3,7 @@
 #include "field/field.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level_clock.h"
@@ -47,7 +48,7 @@ bool stop_cycle(const StageRules& rules, StageEnd& end) {
             end = StageEnd::lost;
             return true;
         }
-        if (!key_at_stop()) {
+        if (!key_at_stop(asked_turns)) {
             end = StageEnd::lost;
             return true;
         }

@@ -3,6 +3,7 @@
 #include "game/keyboard.h"
 #include "game/number_text.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "store/saved_games_file.h"
@@ -75,7 +76,7 @@ int load(const SavedGame& game) {
 Pass ask_to_delete(std::vector<SavedGame>& games, int highlight) {
     set_text_pos(29, 15);
     print_text("Are you sure you want to delete this game?  (Y or N)");
-    read_key();
+    read_key(asked_yes_no);
     if (state.key != "y" && state.key != "Y") {
         set_text_pos(29, 15);
         print_text(std::string(52, ' '));
@@ -109,7 +110,7 @@ Pass pick_once() {
     list_games(games);
     int highlight = 1;
     for (;;) {
-        read_key();
+        read_key("Up Down P D R");
         const std::string key = state.key;
         if (move_highlight(key, games, highlight)) continue;
         if (key == "p" || key == "P") {

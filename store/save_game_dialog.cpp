@@ -2,6 +2,7 @@
 
 #include "game/keyboard.h"
 #include "game/state.h"
+#include "platform/asked_keys.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "store/saved_games_file.h"
@@ -39,7 +40,7 @@ int highlighted_slot(const std::vector<SavedGame>& games) {
     print_at(25, 21, std::string(39, ' '));
     int highlight = 1;
     print_saved_game(games, highlight, true);
-    do read_key();
+    do read_key("Up Down Enter");
     while (move_highlight(state.key, games, highlight));
     return highlight;
 }
@@ -50,7 +51,7 @@ int chosen_slot(const std::vector<SavedGame>& games) {
     const bool full = int(games.size()) >= most_saved_games;
     for (;;) {
         draw_choice();
-        read_key();
+        read_key(full ? "B" : "A B");
         if ((state.key == "a" || state.key == "A") && !full) return int(games.size()) + 1;
         if (state.key == "b" || state.key == "B") return highlighted_slot(games);
     }
@@ -118,7 +119,7 @@ bool try_again(const std::string& reason) {
     const int row = show_write_failure(21, 21, 39, "Could not save the game", reason);
     print_at(row, 21, "Would you like to try again?  (Y or N)");
     for (;;) {
-        read_key();
+        read_key(asked_yes_no);
         if (state.key == "y" || state.key == "Y") return true;
         if (state.key == "n" || state.key == "N") return false;
     }
@@ -134,7 +135,7 @@ void save_game_dialog() {
     set_text_color(14);
     state.status_flag = saved;
     for (;;) {
-        read_key();
+        read_key(asked_yes_no);
         if (state.key == "y" || state.key == "Y") break;
         if (state.key == "n" || state.key == "N") {
             state.status_flag = declined;
