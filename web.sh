@@ -2,30 +2,42 @@
 # Installs what is missing, builds the web page into build-web/, its site (every file the page
 # is served as, and nothing else) into build-web/site/, and serves that folder on
 # http://127.0.0.1:8000/, or on the port --port N names. With --build it only installs and
-# builds.
+# builds. With --files DIR the site's files/ holds DIR's tundott.dat and tundo44.fil, those of
+# them there are, and a first visit starts with them; without it, files/ lists none.
 set -euo pipefail
 tundo_root=$(cd "$(dirname "$0")" && pwd)
 usage() {
-    echo "usage: ./web.sh [--build | --port N]" >&2
+    echo "usage: ./web.sh [--build] [--port N] [--files DIR]" >&2
     exit 2
 }
 build_only=false
 port=8000
-case "${1:-}" in
-"") ;;
---build) build_only=true ;;
---port)
-    [[ "${2:-}" =~ ^[0-9]+$ ]] || usage
-    port=$((10#$2))
-    if [ ${#2} -gt 5 ] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
-        echo "web.sh: there is no port $2: a port is 1 to 65535" >&2
-        exit 2
-    fi
+tundo_site_files=
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --build) build_only=true ;;
+    --port)
+        [[ "${2:-}" =~ ^[0-9]+$ ]] || usage
+        port=$((10#$2))
+        if [ ${#2} -gt 5 ] || [ "$port" -lt 1 ] || [ "$port" -gt 65535 ]; then
+            echo "web.sh: there is no port $2: a port is 1 to 65535" >&2
+            exit 2
+        fi
+        shift
+        ;;
+    --files)
+        [ -n "${2:-}" ] || usage
+        if [ ! -d "$2" ]; then
+            echo "web.sh: --files $2: there is no such folder" >&2
+            exit 2
+        fi
+        tundo_site_files=$(cd "$2" && pwd)
+        shift
+        ;;
+    *) usage ;;
+    esac
     shift
-    ;;
-*) usage ;;
-esac
-[ $# -le 1 ] || usage
+done
 . "$tundo_root/scripts/setup.sh"
 dir=$tundo_root/build-web
 build_web "$dir"

@@ -4,6 +4,9 @@
 // --replay FILE DIR (index.html?replay=NAME) it plays the recorded game FILE on the page as
 // `--replay FILE --out DIR --fb-only` does in the window. The page also asks it what a file it is
 // given to put in place of a data file holds, and has the replaced one kept as a damaged copy.
+// Given --watch-presses FILE, which only the page's tests give, it plays the game and keeps in
+// FILE every press it is given, as the desktop's --record does, so that a game played on the
+// page's touch controls can be played again on the desktop and compared with one played on keys.
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
 #include "flow/main_loop.h"
@@ -11,6 +14,7 @@
 #include "platform/file_bytes.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/web/page_backend.h"
 #include "store/data_file_summary.h"
@@ -38,6 +42,8 @@ std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
 
 // What the page's answers are kept in until it asks again.
 std::string page_answer;
+
+KeyRecorder watched_presses;
 
 } // namespace
 
@@ -72,12 +78,19 @@ int main(int argc, char** argv) {
         backend = open_headless_backend({argv[2], argv[3], state_json_members, nullptr});
     } else if (argc == 4 && std::strcmp(argv[1], "--replay") == 0) {
         backend = open_replay(argv[2], argv[3]);
-    } else if (argc == 1) {
-        set_start_time_of_day(host_time_of_day_ns());
+    } else if (argc == 1 || (argc == 3 && std::strcmp(argv[1], "--watch-presses") == 0)) {
+        const std::int64_t start = host_time_of_day_ns();
+        set_start_time_of_day(start);
+        std::string reason;
+        if (argc == 3 && !watched_presses.open(argv[2], start, reason)) {
+            std::fprintf(stderr, "tundo: cannot keep the presses in %s: %s\n", argv[2],
+                         reason.c_str());
+            return 2;
+        }
         backend = open_page_backend(nullptr);
     } else {
         std::fprintf(stderr, "tundo: the page gives --script or --replay, a file and an output "
-                             "folder, or nothing\n");
+                             "folder, --watch-presses and a file, or nothing\n");
         return 2;
     }
     if (!backend) return 2;

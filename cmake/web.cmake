@@ -32,6 +32,13 @@ add_custom_target(tundo_font_table DEPENDS "${font_cpp}")
 # it (docs/figures.md).
 set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
 find_program(TUNDO_WASM_OPT wasm-opt REQUIRED)
+# The page's scripts, Emscripten's among them, are made smaller by Debian's terser, which
+# finds its own modules only where NODE_PATH names their folder.
+find_program(TUNDO_TERSER terser REQUIRED)
+find_path(TUNDO_NODE_MODULES commander/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
+  REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+set(terser ${CMAKE_COMMAND} -E env "NODE_PATH=${TUNDO_NODE_MODULES}" "${TUNDO_TERSER}"
+  --compress --mangle --ecma 2020)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(TUNDO_WERROR)
@@ -75,6 +82,7 @@ target_link_options(tundo PRIVATE
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_custom_command(TARGET tundo POST_BUILD
     COMMAND "${TUNDO_WASM_OPT}" -Oz "${site}/tundo.wasm" -o "${site}/tundo.wasm"
+    COMMAND ${terser} "${site}/tundo.js" -o "${site}/tundo.js"
     VERBATIM)
 endif()
 
@@ -91,10 +99,17 @@ add_custom_command(
     ${icon_tool_sources} "${font_cpp}" -lpng
   DEPENDS ${icon_tool_sources} "${font_cpp}"
   VERBATIM)
-set(icon_sizes 16 32 48 64 128 256)
+# The tab's icons, and those a phone's home screen and its launcher take (192 and 512, and a
+# maskable one that a launcher may cut to its own shape) for the page installed as an app.
+set(icon_sizes 16 32 48 192 256 512 512-maskable)
 set(icon_files)
 foreach(size IN LISTS icon_sizes)
-  list(APPEND icon_files "${site}/icons/${size}x${size}/tundo.png")
+  string(REPLACE "-maskable" "" pixels "${size}")
+  set(name tundo.png)
+  if(size MATCHES "-maskable$")
+    set(name tundo-maskable.png)
+  endif()
+  list(APPEND icon_files "${site}/icons/${pixels}x${pixels}/${name}")
 endforeach()
 add_custom_command(
   OUTPUT ${icon_files}
@@ -104,10 +119,40 @@ add_custom_command(
 add_custom_target(tundo_page_icons ALL DEPENDS ${icon_files})
 add_dependencies(tundo_page_icons tundo_font_table)
 
-# The page beside the program.
-foreach(page_file index.html tundo_files.js tundo_page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${site}/${page_file}" COPYONLY)
+# The page beside the program, its scripts made smaller, and its manifest, which lets a browser
+# install it as an app.
+set(page_scripts)
+foreach(script tundo_files.js tundo_touch.js tundo_page.js)
+  add_custom_command(
+    OUTPUT "${site}/${script}"
+    COMMAND ${terser} "${CMAKE_SOURCE_DIR}/web/${script}" -o "${site}/${script}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/${script}"
+    VERBATIM)
+  list(APPEND page_scripts "${site}/${script}")
 endforeach()
+add_custom_target(tundo_page_scripts ALL DEPENDS ${page_scripts})
+configure_file("${CMAKE_SOURCE_DIR}/web/manifest.webmanifest" "${site}/manifest.webmanifest"
+  COPYONLY)
+
+# The game's files a first visit starts from, listed in files/index.json: none, or those of
+# the folder ./web.sh --build --files DIR names. Laid afresh at every build, as the folder's
+# files may have changed.
+set(TUNDO_SITE_FILES "" CACHE PATH "A folder whose tundott.dat and tundo44.fil a first visit starts from")
+add_custom_target(tundo_site_files ALL
+  COMMAND ${CMAKE_COMMAND} "-DFROM=${TUNDO_SITE_FILES}" "-DTO=${site}/files"
+    -P "${CMAKE_SOURCE_DIR}/cmake/site_files.cmake"
+  VERBATIM)
+
+# Last, the page and its service worker stamped with one build id drawn from every file of the
+# site, the worker given each file's digest (cmake/site_stamp.cmake): a new build is a new set,
+# taken whole.
+string(REPLACE ";" "|" terser_command "${terser}")
+add_custom_target(tundo_site ALL
+  COMMAND ${CMAKE_COMMAND} "-DSITE=${site}" "-DWEB=${CMAKE_SOURCE_DIR}/web"
+    "-DTERSER=${terser_command}" -P "${CMAKE_SOURCE_DIR}/cmake/site_stamp.cmake"
+  DEPENDS "${CMAKE_SOURCE_DIR}/web/index.html" "${CMAKE_SOURCE_DIR}/web/tundo_worker.js"
+  VERBATIM)
+add_dependencies(tundo_site tundo tundo_page_icons tundo_page_scripts tundo_site_files)
 
 # The number forms' tests compiled to WebAssembly and run by Node.js (scripts/web_tests.sh), so
 # that the page's library is shown to give the desktop's number texts. Built only on demand
@@ -136,5 +181,5 @@ if(EXISTS "${TUNDO_GTEST_SOURCE}/src/gtest-all.cc")
     -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -sWASM_ASYNC_COMPILATION=0)
   # The page, its icons and the tests in one build, the one's files compiled beside the other's.
   add_custom_target(tundo_web_tests)
-  add_dependencies(tundo_web_tests tundo tundo_page_icons tundo_web_number_tests)
+  add_dependencies(tundo_web_tests tundo_site tundo_web_number_tests)
 endif()

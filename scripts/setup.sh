@@ -20,10 +20,10 @@ tundo_fuzz_packages=(clang libclang-rt-14-dev)
 tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
 
 # What the web page's build needs (./web.sh): Debian's Emscripten, acorn for emcc's JavaScript
-# optimizer, binaryen's wasm-opt, which makes the program smaller, and libpng for the host's tool
-# that draws the page's icon.
+# optimizer, binaryen's wasm-opt, which makes the program smaller, terser, which makes the
+# page's scripts smaller, and libpng for the host's tool that draws the page's icon.
 tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn binaryen
-    libpng-dev)
+    terser libpng-dev)
 
 # What the web page's tests need on top (scripts/web_tests.sh): GoogleTest's sources for the
 # number forms' tests in WebAssembly, and the browser for the page's.
@@ -141,7 +141,8 @@ build_game() {
 
 # Usage: build_web BUILD_DIR [TARGET]: the web page, or the target named (tundo_web_tests: the
 # page and the number forms' tests), built by Debian's Emscripten, its output in a log that is
-# shown only when the build fails.
+# shown only when the build fails. The site's files/ holds the game's files of the folder
+# $tundo_site_files names, if any (./web.sh --files DIR), and none otherwise.
 build_web() {
     local dir=$1 target=${2:-all}
     install_missing_packages "${tundo_web_packages[@]}"
@@ -158,7 +159,7 @@ build_web() {
     local werror=OFF
     [ "${CI:-}" = true ] && werror=ON
     if ! { NODE_PATH=$modules emcmake cmake -S "$tundo_root" -B "$dir" -DCMAKE_BUILD_TYPE=Release \
-        -DTUNDO_WERROR=$werror &&
+        -DTUNDO_WERROR=$werror "-DTUNDO_SITE_FILES=${tundo_site_files:-}" &&
         NODE_PATH=$modules cmake --build "$dir" -j "$(nproc)" --target "$target"; } \
         >"$log" 2>&1; then
         tail -n 40 "$log"

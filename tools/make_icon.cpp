@@ -1,6 +1,8 @@
 // Build-time tool: draws the game's icon, a small field in the game's own colours, with the
 // game's screen operations, and writes it scaled up to each size asked for.
-// Usage: make_icon DIR SIZE...   writes DIR/SIZExSIZE/tundo.png; each SIZE a multiple of 16
+// Usage: make_icon DIR SIZE...   writes DIR/SIZExSIZE/tundo.png; each SIZE a multiple of 16.
+// A SIZE given as SIZE-maskable writes DIR/SIZExSIZE/tundo-maskable.png instead: the field
+// within the circle that a launcher's mask of any shape leaves whole, the rest black.
 #include "field/field.h"
 #include "platform/png_file.h"
 #include "platform/screen.h"
@@ -69,14 +71,22 @@ const IconField* field_for(int size) {
     return nullptr;
 }
 
-// The field scaled by a whole number, each pixel a square of its colour.
-bool write_icon(const std::string& path, int size, const IconField& field, std::string& error) {
-    const int scale = size / field.size;
+// A launcher may cut a maskable icon to any shape that holds the centred circle of four fifths
+// of its width; the largest square within that circle is this many thousandths of the width.
+constexpr int maskable_square = 565;
+
+// The field scaled by a whole number, each pixel a square of its colour, centred on black: the
+// whole icon, or for a maskable one the largest square the mask leaves whole.
+bool write_icon(const std::string& path, int size, const IconField& field, bool maskable,
+                std::string& error) {
+    const int room = maskable ? size * maskable_square / 1000 : size;
+    const int scale = room / field.size;
+    const int margin = (size - field.size * scale) / 2;
     const std::uint8_t* screen = frame_pixels();
-    std::vector<std::uint8_t> pixels(std::size_t(size) * size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            pixels[std::size_t(y) * size + x] =
+    std::vector<std::uint8_t> pixels(std::size_t(size) * size, 0);
+    for (int y = 0; y < field.size * scale; ++y)
+        for (int x = 0; x < field.size * scale; ++x)
+            pixels[std::size_t(y + margin) * size + x + margin] =
                 screen[(y / scale) * screen_width + field.left + x / scale];
     return write_indexed_png(path, size, size, pixels.data(), error);
 }
@@ -91,19 +101,20 @@ int main(int argc, char** argv) {
     draw_icon_fields();
     for (int i = 2; i < argc; ++i) {
         const int size = std::atoi(argv[i]);
-        const IconField* field = field_for(size);
-        if (!field) {
+        const bool maskable = std::strstr(argv[i], "-maskable") != nullptr;
+        const IconField* field = maskable ? &full_field : field_for(size);
+        if (!field || size % plain_field.size != 0) {
             std::fprintf(stderr, "make_icon: size %s is not a multiple of %d\n", argv[i],
                          plain_field.size);
             return 2;
         }
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
         const std::filesystem::path dir = std::filesystem::path(argv[1]) / name;
-        const std::string path = (dir / "tundo.png").string();
+        const std::string path = (dir / (maskable ? "tundo-maskable.png" : "tundo.png")).string();
         std::error_code made;
         std::filesystem::create_directories(dir, made);
         std::string error = made.message();
-        if (made || !write_icon(path, size, *field, error)) {
+        if (made || !write_icon(path, size, *field, maskable, error)) {
             std::fprintf(stderr, "make_icon: cannot write %s: %s\n", path.c_str(), error.c_str());
             return 1;
         }

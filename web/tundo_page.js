@@ -4,12 +4,14 @@
 // index.html?replay=NAME plays the recorded game NAME, served beside the page, at its pace, as
 // `tundo --replay NAME --out DIR --fb-only` does, in a copy of the game's files, and
 // index.html?replay= the recording chosen on the page. A script or a replay leaves what its run
-// wrote in window.tundoResult once it is over.
+// wrote in window.tundoResult once it is over. Where the browser allows it, a service worker
+// keeps the page's files so that it plays with the network off (web/tundo_worker.js).
 "use strict";
 
 (function () {
   const message = document.getElementById("message");
   const note = document.getElementById("note");
+  const storage = document.getElementById("storage");
   const canvas = document.getElementById("screen");
   // The game puts only the rows that changed on the canvas and never reads it back, so the
   // picture may reach the display without waiting for the page's compositing, where the
@@ -43,24 +45,59 @@
 
   // The largest whole-number scale of 640 x 480 in the display's own pixels that fits the page
   // under what is below it, or the whole screen, so that every pixel stays sharp whatever the
-  // display's pixels to the page's, and the page's zoom.
+  // display's pixels to the page's, and the page's zoom. By touch the picture has the screen
+  // (within its notch and corners) beside the touch controls in landscape, above them in
+  // portrait, and what is below is scrolled to; where a whole-number scale would leave it at
+  // less than two thirds of the width it could have (a phone held upright), it fills that width
+  // with each pixel repeated as the nearest one, and the page says that turning the phone gives
+  // a sharper picture.
   const stage = document.getElementById("stage");
+  const play = document.getElementById("play");
+  const turnNote = document.getElementById("turn-note");
+  const touch = TundoTouch;
+  // The line under the controls that says to turn the phone, and the gaps round it.
+  const turnNoteRoom = 56;
   function fitScreen() {
+    const ratio = devicePixelRatio || 1;
     let width = innerWidth;
     let height = innerHeight;
+    let sharpOnly = true;
+    const inset = getComputedStyle(document.body);
+    const landscape = document.documentElement.clientWidth > document.documentElement.clientHeight;
+    document.body.classList.toggle("landscape", landscape);
+    document.body.classList.toggle("portrait", !landscape);
+    play.style.height = "";
     if (document.fullscreenElement === stage) {
       width = stage.clientWidth;
       height = stage.clientHeight;
+    } else if (touch.shown) {
+      // The layout's own room, which a phone's browser may widen where a line will not wrap.
+      width = document.documentElement.clientWidth;
+      height = document.documentElement.clientHeight;
+      width -= parseFloat(inset.paddingLeft) + parseFloat(inset.paddingRight);
+      height -= parseFloat(inset.paddingTop) + parseFloat(inset.paddingBottom);
+      const beside = touch.size() + touch.gap;
+      if (landscape) {
+        height -= 16;
+        play.style.height = height + "px";
+        width -= 2 * beside + 16;
+      } else {
+        height -= beside + turnNoteRoom;
+        sharpOnly = false;
+      }
     } else {
       height -= document.getElementById("keys").offsetHeight +
         document.getElementById("controls").offsetHeight +
         document.getElementById("files").offsetHeight + message.offsetHeight +
-        note.offsetHeight + 48;
+        note.offsetHeight + storage.offsetHeight + 48;
     }
-    const ratio = devicePixelRatio || 1;
-    const scale = Math.max(1, Math.floor(Math.min(width * ratio / 640, height * ratio / 480)));
-    canvas.style.width = 640 * scale / ratio + "px";
-    canvas.style.height = 480 * scale / ratio + "px";
+    const fitted = Math.min(width / 640, height / 480);
+    let scale = Math.max(1, Math.floor(fitted * ratio)) / ratio;
+    const filled = !sharpOnly && scale < fitted * 2 / 3;
+    if (filled) scale = fitted;
+    canvas.style.width = 640 * scale + "px";
+    canvas.style.height = 480 * scale + "px";
+    turnNote.hidden = !filled;
   }
   // A change of zoom resizes the page; a move to a display of other pixels may not.
   function fitOnNewPixels() {
@@ -259,6 +296,12 @@
       failed = false;
     },
     changed: showCopies,
+    // Whether the browser keeps the files until the player clears them, or may clear them
+    // itself when it runs short of room.
+    lasting(lasts) {
+      say(storage, lasts ? "Your scores are kept on this device." : "This browser may clear " +
+        "your scores when it runs short of space: download them now and then.");
+    },
   };
 
   // A recording chosen on the page is replayed by the page loaded afresh for it.
@@ -290,8 +333,15 @@
     return url.href;
   }
 
+  // A file beside the page; one not `needed` is null where it is not there or cannot be had.
   async function fetchBytes(path, needed) {
-    const response = await fetch(path, { cache: "no-cache" });
+    let response;
+    try {
+      response = await fetch(path, { cache: "no-cache" });
+    } catch (error) {
+      if (needed) throw new Error("cannot load " + path + ": " + (error.message || error));
+      return null;
+    }
     if (!response.ok) {
       if (needed)
         throw new Error("cannot load " + path + ": " + response.status + " " + response.statusText);
@@ -356,14 +406,24 @@
         await TundoFiles.copy(FS, dataFolder);
       } catch (error) {}
     }
-    // The files beside the page are where a first visit starts: looked for only while the game
-    // has none of its own, and laid as the game's other changes are.
+    // The files beside the page are where a first visit starts: those files/index.json lists
+    // (the build writes it, ./web.sh --build --files DIR fills it), looked for only while the
+    // game has none of its own, and laid as the game's other changes are.
     const missing = () => dataFiles.filter((name) =>
       !FS.analyzePath(dataFolder + "/" + name).exists);
     const beside = [];
-    for (const name of missing()) {
-      const bytes = await fetchBytes("files/" + name, false);
-      if (bytes) beside.push([name, bytes]);
+    if (missing().length) {
+      const index = await fetchBytes("files/index.json", false);
+      let listed = [];
+      try {
+        listed = index ? JSON.parse(new TextDecoder().decode(index)).files : [];
+      } catch (error) {
+        console.warn("tundo: files/index.json is no list of files: " + error);
+      }
+      for (const name of missing().filter((name) => listed.includes(name))) {
+        const bytes = await fetchBytes("files/" + name, false);
+        if (bytes) beside.push([name, bytes]);
+      }
     }
     if (beside.length)
       await files.change(() => {
@@ -380,7 +440,21 @@
     }
     started = true;
     showCopies();
+    if (run === "play") touch.start(fitScreen);
+    if (run !== "script") askForSound();
     Module.callMain(args);
+  }
+
+  // Until the browser lets the page sound, the picture says how to let it: the first key, click
+  // or touch; again where the browser stopped the sound while the page was away.
+  const soundLine = document.getElementById("sound-line");
+  function askForSound() {
+    Module.tundoSoundState = (playing) => {
+      soundLine.textContent = touch.shown ? "Tap to play with sound"
+        : "Press a key or click to play with sound";
+      soundLine.hidden = playing;
+    };
+    Module.tundoSoundState(false);
   }
 
   const ready = new Promise((resolve) => {
@@ -417,6 +491,31 @@
     return "python3 -m http.server --bind 127.0.0.1 --directory " + folder;
   }
 
+  // The service worker (web/tundo_worker.js), where the browser allows one (https, or the
+  // machine itself): a page that plays registers it, looks for a new version at each start, and
+  // says when it has found one; the new version takes over once no page of the old is open,
+  // so the next start is the new version's, whole. Elsewhere the page plays as it is, fetching
+  // its files each time.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator)) return;
+    const readyNow = () => {
+      if (navigator.serviceWorker.controller)
+        say(note, "A new version of TUNDO is ready: it starts once the game is closed and " +
+          "opened again.");
+    };
+    const ready = (worker) => worker.addEventListener("statechange", () => {
+      if (worker.state === "installed") readyNow();
+    });
+    navigator.serviceWorker.register("tundo_worker.js").then((registration) => {
+      if (registration.waiting) readyNow();
+      if (registration.installing) ready(registration.installing);
+      registration.addEventListener("updatefound", () => ready(registration.installing));
+      // Each start looks for a new version; offline, there is none to find.
+      if (navigator.serviceWorker.controller) registration.update().catch(() => {});
+    }).catch((error) => console.warn("tundo: the page's files are not kept for playing " +
+      "offline: " + (error.message || error)));
+  }
+
   async function load() {
     if (location.protocol === "file:") {
       fail("This page must be served by a web server: opened from the disk, the browser lets " +
@@ -442,6 +541,7 @@
     document.body.appendChild(program);
     await ready;
     await start(given);
+    if (run === "play") keepOffline();
   }
 
   load().catch((error) => fail(String(error.message || error)));

@@ -1,5 +1,6 @@
 #include "platform/web/page_backend.h"
 
+#include "platform/asked_keys.h"
 #include "platform/frame_pacing.h"
 #include "platform/keyboard_feed.h"
 #include "platform/machine.h"
@@ -44,19 +45,22 @@ void sleep_ns(std::int64_t ns) {
 }
 
 // clang-format off
-// Sleeps as sleep_ns does, or until a key is pressed, the tab is hidden or shown or, when `pads`
-// is true, a controller comes, whichever is first. The game's own listener of keys, registered
-// before, has taken the key by then.
+// Sleeps as sleep_ns does, or until a key is pressed or given by the page's touch controls
+// (Module.tundoWake), the tab is hidden or shown or, when `pads` is true, a controller comes,
+// whichever is first. The game's own listener of keys, registered before, has taken the key by
+// then.
 EM_ASYNC_JS(void, sleep_until_event, (double ms, bool pads), {
     await new Promise((resolve) => {
         const done = () => {
             clearTimeout(timer);
+            Module.tundoWake = null;
             document.removeEventListener("keydown", done, true);
             document.removeEventListener("visibilitychange", done, true);
             if (pads) removeEventListener("gamepadconnected", done, true);
             resolve();
         };
         const timer = setTimeout(done, ms);
+        Module.tundoWake = done;
         document.addEventListener("keydown", done, true);
         document.addEventListener("visibilitychange", done, true);
         if (pads) addEventListener("gamepadconnected", done, true);
@@ -86,6 +90,20 @@ EM_JS(void, switch_whole_screen, (), {
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
 });
 
+EM_JS(void, wake_page, (), {
+    if (Module.tundoWake) Module.tundoWake();
+});
+
+// The page's touch controls show the keys the prompt on show takes (platform/asked_keys.h), and
+// give way to the keyboard and the controllers once either is used (web/tundo_touch.js).
+EM_JS(void, show_asked_keys, (const char* keys), {
+    if (Module.tundoAsked) Module.tundoAsked(UTF8ToString(keys));
+});
+
+EM_JS(void, pads_used, (), {
+    if (Module.tundoPadUsed) Module.tundoPadUsed();
+});
+
 EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
     const context = Module.canvas.tundoContext;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + first * 640 * 4, count * 640 * 4);
@@ -101,14 +119,16 @@ class PageBackend : public Backend {
     std::int64_t idle(std::int64_t until_ns) override;
     void finish(int) override {}
     void sound_queued(const SoundEntry& entry) override { sound_.queued(entry); }
+    void touch_key(const char* name);
+    void allow_pads() { pads_.allow(); }
 
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
     static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void* backend);
-    static EM_BOOL touch_start(int, const EmscriptenTouchEvent*, void* backend);
     static EM_BOOL double_click(int, const EmscriptenMouseEvent*, void*);
     void look_at_pads();
     void take_keys();
+    void show_asked();
     void stand_still_while_hidden();
     bool frame_pending();
     void show_frame();
@@ -121,30 +141,30 @@ class PageBackend : public Backend {
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
+    std::uint64_t asked_shown_ = 0;
 };
+
+// The page has one backend at a time, which its touch controls reach through the functions
+// exported below.
+PageBackend* open_page = nullptr;
 
 PageBackend::PageBackend(std::unique_ptr<ScriptPlayer> replay)
     : replay_(std::move(replay)), origin_ns_(wall_ns() - emulated_ns()) {
+    open_page = this;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse_down);
-    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, touch_start);
     emscripten_set_dblclick_callback("#screen", this, false, double_click);
 }
 
 PageBackend::~PageBackend() {
+    open_page = nullptr;
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
-    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_dblclick_callback("#screen", nullptr, false, nullptr);
 }
 
 EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void* backend) {
     PageSound::allow();
-    static_cast<PageBackend*>(backend)->pads_.allow();
-    return EM_FALSE;
-}
-
-EM_BOOL PageBackend::touch_start(int, const EmscriptenTouchEvent*, void* backend) {
     static_cast<PageBackend*>(backend)->pads_.allow();
     return EM_FALSE;
 }
@@ -169,6 +189,16 @@ EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* b
     return EM_TRUE;
 }
 
+void PageBackend::touch_key(const char* name) {
+    if (replay_) return;
+    EmscriptenKeyboardEvent event{};
+    std::strncpy(event.key, name, sizeof event.key - 1);
+    PageKey key = page_key(event);
+    if (key.kind == PageKey::Kind::none) return;
+    keys_.push_back(std::move(key));
+    wake_page();
+}
+
 void PageBackend::service() {
     stand_still_while_hidden();
     std::int64_t wall = wall_ns();
@@ -179,6 +209,7 @@ void PageBackend::service() {
         [this] { show_frame(); }, sleep_ns);
     look_at_pads();
     take_keys();
+    show_asked();
     std::int64_t next_ns = emulated_ns() + (sound_.sounding() ? sounding_step_ns : frame_period_ns);
     if (replay_) {
         const std::optional<std::int64_t> due = replay_->run_due();
@@ -200,6 +231,7 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
     if (replay_ || sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
+    show_asked();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
     for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
@@ -221,7 +253,15 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
 // are taken; what they gave joins the keys in the order it came. A replay takes none.
 void PageBackend::look_at_pads() {
     if (replay_) return;
-    for (std::string& key : pads_.look()) keys_.push_back({PageKey::Kind::key, std::move(key)});
+    std::vector<std::string> given = pads_.look();
+    if (!given.empty()) pads_used();
+    for (std::string& key : given) keys_.push_back({PageKey::Kind::key, std::move(key)});
+}
+
+void PageBackend::show_asked() {
+    if (asked_keys_changes() == asked_shown_) return;
+    asked_shown_ = asked_keys_changes();
+    show_asked_keys(asked_keys());
 }
 
 void PageBackend::take_keys() {
@@ -263,6 +303,18 @@ void PageBackend::show_frame() {
 }
 
 } // namespace
+
+// A key of the page's touch controls, by the browser's name of the key it stands for: the key
+// the keyboard's key of that name gives, taken as the keyboard's are.
+extern "C" EMSCRIPTEN_KEEPALIVE void page_touch_key(const char* name) {
+    if (open_page) open_page->touch_key(name);
+}
+
+// A touch on the page away from its touch controls, which play without a controller: from now
+// on the controllers are looked at, as after a key or a click (web/tundo_touch.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void page_allow_pads() {
+    if (open_page) open_page->allow_pads();
+}
 
 std::unique_ptr<Backend> open_page_backend(std::unique_ptr<ScriptPlayer> replay) {
     return std::make_unique<PageBackend>(std::move(replay));

@@ -7,9 +7,15 @@
 namespace {
 
 // The samples pass through the output's gain, which the page's own sound controls set
-// (Module.tundoGain, web/tundo_page.js).
+// (Module.tundoGain, web/tundo_page.js). The page is told whether the context plays
+// (Module.tundoSoundState), so that it asks for a tap while it does not: before the first,
+// and where the browser stopped it while the page was away (iOS), until the next. A press
+// resumes a context stopped so, as it starts a new one, within its own handler.
 // clang-format off
 EM_JS(void, page_audio_allow, (int rate), {
+    const tell = (playing) => {
+        if (Module.tundoSoundState) Module.tundoSoundState(playing);
+    };
     if (!Module.tundoAudio) {
         try {
             const context = new AudioContext({ sampleRate: rate });
@@ -17,13 +23,15 @@ EM_JS(void, page_audio_allow, (int rate), {
             output.gain.value = Module.tundoGain ? Module.tundoGain() : 1;
             output.connect(context.destination);
             Module.tundoAudio = { context: context, output: output, next: 0 };
+            context.onstatechange = () => tell(context.state === "running");
         } catch (error) {
             console.error("tundo: no sound, the game plays on silent: " + error);
             Module.tundoAudio = { context: null, next: 0 };
         }
     }
     const context = Module.tundoAudio.context;
-    if (context && context.state === "suspended" && !Module.tundoAudio.paused) context.resume();
+    if (context && context.state !== "running" && !Module.tundoAudio.paused) context.resume();
+    tell(!context || context.state === "running");
 });
 
 // The samples end at the emulated time that is due lead seconds from now: they are played to
@@ -83,4 +91,10 @@ void PageSound::resume() {
 
 void PageSound::allow() {
     page_audio_allow(sound_sample_rate);
+}
+
+// A touch lets the page sound as a key or a click does, from the handler of the finger's lifting,
+// which is where iOS lets a page start its sound (web/tundo_touch.js).
+extern "C" EMSCRIPTEN_KEEPALIVE void page_allow_sound() {
+    PageSound::allow();
 }

@@ -50,10 +50,7 @@ def serve_saved_games(served, build):
     """Lays the page out in the folder FOLDER of `served`, the saved games beside it; the
     cases of the script table it serves."""
     folder = served / FOLDER
-    lay_page(build, folder)
-    (folder / "files").mkdir()
-    for name, data in SAVED_GAMES.items():
-        (folder / "files" / name).write_bytes(data)
+    lay_page(build, folder, SAVED_GAMES)
     (folder / "challenge.script").write_bytes(CHALLENGE_SCRIPT)
     return [("challenge stage from a saved game", FOLDER + "/index.html?script=challenge.script",
              CHALLENGE_SCRIPT, SAVED_GAMES)]

@@ -18,11 +18,6 @@ from selenium.webdriver.chrome.service import Service
 RUN_SECONDS = 60
 # The title as the desktop's headless run shows it, once it has come up.
 TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
-# What the browser may note in its console about a page that has no game's files beside it to
-# start from: the page looks for them there, and the server says they are not.
-NO_FILES_BESIDE = ["/files/tundott.dat - Failed to load resource: the server responded with a "
-                   "status of 404", "/files/tundo44.fil - Failed to load resource: the server "
-                   "responded with a status of 404"]
 
 
 def site_of(build):
@@ -30,16 +25,20 @@ def site_of(build):
     return build / "site"
 
 
-def lay_page(build, folder):
-    """Puts the built site in `folder`, as a host serves it."""
+def lay_page(build, folder, files=None):
+    """Puts the built site in `folder`, as a host serves it, with the game's `files` ({name:
+    bytes}) beside the page for a first visit to start from, listed in files/index.json as
+    ./web.sh --build --files DIR lists them."""
     shutil.copytree(site_of(build), folder, dirs_exist_ok=True)
+    if files:
+        for name, data in files.items():
+            (folder / "files" / name).write_bytes(data)
+        (folder / "files" / "index.json").write_text(json.dumps({"files": sorted(files)}))
 
 
 def console_errors(driver):
-    """The errors in the browser's console since the last look, less NO_FILES_BESIDE."""
-    return [entry["message"] for entry in driver.get_log("browser")
-            if entry["level"] == "SEVERE"
-            and not any(allowed in entry["message"] for allowed in NO_FILES_BESIDE)]
+    """The errors in the browser's console since the last look."""
+    return [entry["message"] for entry in driver.get_log("browser") if entry["level"] == "SEVERE"]
 # The field's rows, above the panel, in the canvas's RGBA bytes; the snake's colour number.
 FIELD_BYTES = 396 * 640 * 4
 SNAKE_COLOUR = 14
@@ -103,9 +102,10 @@ def wait_for_server(port):
             time.sleep(0.05)
 
 
-def browser(profile=None, pixel_ratio=None):
+def browser(profile=None, pixel_ratio=None, flags=()):
     """Headless Chromium, with a profile of its own in a new folder, or in `profile`; with
-    `pixel_ratio`, as on a display of that many pixels to each of the page's."""
+    `pixel_ratio`, as on a display of that many pixels to each of the page's; started with the
+    further command-line `flags`."""
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
     for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
@@ -115,6 +115,8 @@ def browser(profile=None, pixel_ratio=None):
         options.add_argument(flag)
     if pixel_ratio:
         options.add_argument("--force-device-scale-factor=%s" % pixel_ratio)
+    for flag in flags:
+        options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     return webdriver.Chrome(service=Service("/usr/bin/chromedriver"), options=options)

@@ -260,6 +260,9 @@ def check_sharp_canvas(tundo, driver, base_url):
         try:
             shown.get(base_url + "/index.html")
             failures += play_through(shown, desktop, [("title", None)])
+            # A key lets the page sound, and the line over the picture that asks for one goes;
+            # the title takes no X (Shift alone lets no page sound).
+            press(shown, "x")
             for scale in scales:
                 failures += ["at %dx, %s display pixels a page pixel: %s" % (scale, ratio, f)
                              for f in sharp_at(shown, ratio, scale, frame, colours)]

@@ -11,8 +11,13 @@ as the desktop reads it. A game controller gives the window's keys, once a press
 for only from the first key, click or touch on the page. F11 and a double-click show the canvas
 on the whole screen, as Alt+Enter does. Two tabs keep the game's files as two copies of the game
 keep one folder, and a storage that is full or does not answer is told as the desktop tells a
-failed write (storage_checks.py). ./web.sh serves the built site alone, on the port asked for,
-and a page opened from the disk says how to serve it (serving_checks.py).
+failed write (storage_checks.py), and the page says whether the browser keeps them until the
+player clears them. On a phone the page plays by touch alone, its picture sharp beside the
+touch controls (touch_checks.py); after one visit it plays offline, a new build is taken whole
+at the next start, and Chromium finds it installable (offline_checks.py). ./web.sh serves the
+built site alone, on the port asked for, and lays the game's files of a folder beside the page
+for a first visit to start from; a page opened from the disk says how to serve it
+(serving_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -38,9 +43,11 @@ from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, con
                           seen_through_palette, site_of, wait_for_any, wait_for_server)
 from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
 from replay_check import check_replay_keeps_files, check_replays
-from serving_checks import (check_opened_from_disk, check_web_sh_on_port_taken,
-                            check_web_sh_serves_site)
+from serving_checks import (check_opened_from_disk, check_web_sh_files,
+                            check_web_sh_on_port_taken, check_web_sh_serves_site)
+from offline_checks import check_offline_and_installed
 from storage_checks import check_storage, serve_storage
+from touch_checks import check_touch
 
 HERE = pathlib.Path(__file__).resolve().parent
 # A script the runner refuses, as a script error must come out of the page too.
@@ -314,8 +321,16 @@ EventTarget.prototype.addEventListener = function (type, ...rest) {
 };
 """
 PAD_LOOKS = "return tundoPadLooks"
-# A finger put on the canvas and held there: no mouse's press follows it yet.
-TOUCH = {"type": "touchStart", "touchPoints": [{"x": 320, "y": 240}]}
+# A finger put on the page, away from the picture and the touch controls, and held there: no
+# mouse's press follows it yet.
+TOUCH_OFF_THE_GAME = ("const box = document.getElementById('keys').getBoundingClientRect();"
+                      "return [box.left + box.width / 2, box.top + box.height / 2]")
+
+
+def touch_off_the_game(driver):
+    x, y = driver.execute_script(TOUCH_OFF_THE_GAME)
+    driver.execute_cdp_cmd("Input.dispatchTouchEvent",
+                           {"type": "touchStart", "touchPoints": [{"x": x, "y": y}]})
 # What the controller does at each step, then the desktop's shot the canvas is to show after it;
 # letters are typed on the keyboard. Any key leaves the board, which then does not come back
 # until it is brought; a button or a push of the stick held while the board is brought again
@@ -375,7 +390,8 @@ def looks_before_and_after(driver, title, what, act):
 def check_game_pad(tundo, driver, base_url):
     """A game controller gives the window's keys: A, X and the d-pad's up each leave the board, as
     the stick pushed down and left does; one press or push gives one key, however long held. The
-    page looks for controllers only once the player has clicked, touched or pressed a key."""
+    page looks for controllers only once the player has clicked, touched the page away from the
+    game (its touch controls play without one) or pressed a key."""
     desktop, boards = board_frames(tundo)
     seen = lambda shot: seen_through_palette(desktop[shot + ".fb"],
                                              json.loads(desktop[shot + ".json"]))
@@ -385,7 +401,7 @@ def check_game_pad(tundo, driver, base_url):
     # The last page loaded plays the steps.
     for what, act in [
             ("a click", lambda: driver.find_element("id", "screen").click()),
-            ("a touch", lambda: driver.execute_cdp_cmd("Input.dispatchTouchEvent", TOUCH)),
+            ("a touch", lambda: touch_off_the_game(driver)),
             ("a key", lambda: press(driver, webdriver.Keys.CONTROL))]:
         driver.get(base_url + "/index.html")
         failures += looks_before_and_after(driver, frames["title"], what, act)
@@ -496,12 +512,9 @@ def main():
         for _, url_script, script in cases:
             (served / url_script).write_bytes(script)
         (served / "unbuilt").mkdir()
-        for name in ["index.html", "tundo_files.js", "tundo_page.js"]:
+        for name in ["index.html", "tundo_files.js", "tundo_touch.js", "tundo_page.js"]:
             shutil.copy(site_of(build) / name, served / "unbuilt" / name)
-        lay_page(build, served / "with-files")
-        (served / "with-files" / "files").mkdir()
-        for name, data in BOARD.items():
-            (served / "with-files" / "files" / name).write_bytes(data)
+        lay_page(build, served / "with-files", BOARD)
         (served / "with-files" / "board.script").write_bytes(BOARD_SCRIPT)
         pages += serve_saved_games(served, build)
         serve_storage(served, build)
@@ -537,8 +550,11 @@ def main():
             results.append(check_focus(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
             results += check_storage(tundo, storage_url)
+            results += check_touch(tundo, base_url)
+            results += check_offline_and_installed(tundo, build, base_url)
             results.append(check_web_sh_serves_site())
             results.append(check_web_sh_on_port_taken())
+            results.append(check_web_sh_files())
         finally:
             if driver:
                 driver.quit()

@@ -1,7 +1,9 @@
 """How the page is served: ./web.sh serves the built site and nothing else of the build, on the
-port --port names, and says in one line that a port taken is taken; the page opened from the disk
+port --port names, and says in one line that a port taken is taken; ./web.sh --build --files DIR
+lays DIR's game files beside the page, listed for a first visit; the page opened from the disk
 says that it must be served and gives the command that serves it, which does."""
 
+import json
 import pathlib
 import re
 import shlex
@@ -66,6 +68,29 @@ def check_web_sh_serves_site():
         web.terminate()
         web.wait()
     return report("web.sh serves the site alone", failures)
+
+
+def check_web_sh_files():
+    """./web.sh --build --files DIR puts the scoreboard DIR holds in the site's files/ and lists
+    it, alone, in files/index.json; built again without --files, files/ lists nothing and holds
+    nothing else."""
+    files = ROOT / "build-web" / "site" / "files"
+    failures = []
+    with tempfile.TemporaryDirectory(prefix="tundo-files-") as folder:
+        board = b"Ann\r\n 12500 \r\n 14 \r\n"
+        (pathlib.Path(folder) / "tundott.dat").write_bytes(board)
+        (pathlib.Path(folder) / "notes.txt").write_bytes(b"not the game's")
+        for given, listed, laid in [(["--files", folder], ["tundott.dat"], {"tundott.dat": board}),
+                                    ([], [], {})]:
+            built = subprocess.run([ROOT / "web.sh", "--build"] + given, capture_output=True,
+                                   timeout=BUILD_SECONDS)
+            index = json.loads((files / "index.json").read_text()) if built.returncode == 0 \
+                else None
+            there = {p.name: p.read_bytes() for p in files.iterdir() if p.name != "index.json"}
+            if index != {"files": listed} or there != laid:
+                failures.append("./web.sh --build %s: files/ lists %r and holds %s"
+                                % (" ".join(given), index, sorted(there)))
+    return report("web.sh --files lays the files a first visit starts with", failures)
 
 
 def check_web_sh_on_port_taken():
