@@ -6,6 +6,11 @@
 // is told of another's change and reads the files again, so that the game shows them as kept.
 // A write the browser refuses, or never answers, leaves the files kept as they were: the
 // folder in memory goes back to them, the page is told, and the next change tries again.
+// Each change is in the browser's storage before the game goes on, so a page hidden, frozen
+// or closed at once after it has nothing left to write. The first change of a visit asks the
+// browser to keep the site's storage until the player clears it (navigator.storage.persist),
+// which a browser may otherwise clear when it runs short of room, and the page is told its
+// answer.
 //
 // The records are those Emscripten's IDBFS kept before, in its database and in its form, so that
 // what a player kept with an earlier page is the game's still and nothing needs moving: the
@@ -64,6 +69,17 @@ window.TundoFiles = (function () {
       }).catch((error) => refused(giveUp.signal.aborted ? stalled("Another tab of the game")
         : error));
     });
+  }
+
+  // Whether the browser keeps the site's storage until the player clears it, having been asked
+  // to when `ask`; false where it cannot say (a page served over plain http from another host).
+  async function lasting(ask) {
+    try {
+      if (!navigator.storage || !navigator.storage.persist) return false;
+      return await (ask ? navigator.storage.persist() : navigator.storage.persisted());
+    } catch (error) {
+      return false;
+    }
   }
 
   function openDatabase(name) {
@@ -170,8 +186,9 @@ window.TundoFiles = (function () {
   }
 
   class KeptFolder {
-    // `tell` hears of what the page shows: failed(names, error), kept(names), and changed()
-    // whenever the folder in memory was laid afresh.
+    // `tell` hears of what the page shows: failed(names, error), kept(names), changed()
+    // whenever the folder in memory was laid afresh, and lasting(lasts) with the browser's
+    // answer whether it keeps the files until the player clears them.
     constructor(FS, folder, db, tell) {
       this.FS = FS;
       this.folder = folder;
@@ -179,6 +196,8 @@ window.TundoFiles = (function () {
       this.tell = tell;
       this.lockName = "TUNDO " + folder;
       this.keepsFiles = true;
+      this.askedToLast = false;
+      lasting(false).then(tell.lasting);
       // What the browser keeps, as read or written while the lock is held.
       this.stored = new Map();
       this.release = null;
@@ -296,6 +315,10 @@ window.TundoFiles = (function () {
       if (this.channel) this.channel.postMessage(names);
       this.tell.changed();
       this.tell.kept(names);
+      if (!this.askedToLast) {
+        this.askedToLast = true;
+        lasting(true).then(this.tell.lasting);
+      }
       return DONE;
     }
 

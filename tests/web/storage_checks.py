@@ -142,9 +142,18 @@ Object.defineProperty(IDBTransaction.prototype, "oncomplete", {
   },
 });
 """
-# A storage that never answers a page's opening of it.
+# A storage that never answers a page's opening of it, and one that refuses it, as a private
+# window or another site's frame may.
 STALLED_OPEN = "IDBFactory.prototype.open = function () { return {}; };"
+REFUSED_OPEN = ("IDBFactory.prototype.open = function () { throw new DOMException("
+                "'The user denied permission to access the database.', 'SecurityError'); };")
 MESSAGE = "return document.getElementById('message').textContent"
+STORAGE_LINE = "return document.getElementById('storage').textContent"
+PERSISTED = ("const done = arguments[arguments.length - 1];"
+             "navigator.storage.persisted().then(done)")
+KEPT_LINE = "Your scores are kept on this device."
+MAY_CLEAR_LINE = ("This browser may clear your scores when it runs short of space: download them "
+                  "now and then.")
 
 
 def kept(driver):
@@ -213,10 +222,7 @@ def saved_as(driver, desktop, description):
 def serve_storage(served, build):
     """The page in FOLDER of `served`, the saved game with hearts and a damaged board beside."""
     folder = served / FOLDER
-    lay_page(build, folder)
-    (folder / "files").mkdir()
-    for name, data in BESIDE.items():
-        (folder / "files" / name).write_bytes(data)
+    lay_page(build, folder, BESIDE)
 
 
 @contextlib.contextmanager
@@ -483,19 +489,76 @@ def check_full_disk(tundo, base_url):
     return report("a write on a full disk", failures)
 
 
-def check_stalled_storage(tundo, base_url):
-    """A storage that never answers the page's opening of it: the game plays in memory, the
-    page saying that nothing will be kept, and a change is made there."""
+def check_storage_not_had(tundo, base_url):
+    """A storage that never answers the page's opening of it, or refuses it: the game plays in
+    memory, the page saying that nothing will be kept, and a change is made there."""
     desktop, _, _ = desktop_run(tundo, CLEAR_SCRIPT, {})
-    with profile_browser(STALLED_OPEN) as driver:
-        driver.get(base_url + "/index.html")
-        failures = play_through(driver, desktop, [("title", None)])
-        if not failures:
-            failures = play_through(driver, desktop, CLEAR_STEPS)
-        said = driver.execute_script(MESSAGE)
-        if "nothing will be kept" not in said:
-            failures.append("the page says %r" % said)
-    return report("a storage that never answers", failures)
+    failures = []
+    for name, stub in [("never answers", STALLED_OPEN), ("refuses", REFUSED_OPEN)]:
+        with profile_browser(stub) as driver:
+            driver.get(base_url + "/index.html")
+            failed = play_through(driver, desktop, [("title", None)])
+            if not failed:
+                failed = play_through(driver, desktop, CLEAR_STEPS)
+            said = driver.execute_script(MESSAGE)
+            if "nothing will be kept" not in said:
+                failed.append("the page says %r" % said)
+            if driver.execute_script(STORAGE_LINE):
+                failed.append("the page says %r of a storage it has not"
+                              % driver.execute_script(STORAGE_LINE))
+            failures += ["a storage that %s: %s" % (name, f) for f in failed]
+    return report("a storage that never answers, or refuses", failures)
+
+
+def check_storage_line(tundo, base_url):
+    """The page's storage line is the browser's answer to its asking, at its first write, that
+    the files be kept until the player clears them: a browser that grants it keeps them on the
+    device, and one that does not may clear them."""
+    desktop, _, _ = desktop_run(tundo, CLEAR_SCRIPT, {})
+    failures = []
+    for granted, line in [(False, MAY_CLEAR_LINE), (True, KEPT_LINE)]:
+        with profile_browser() as driver:
+            if granted:
+                driver.execute_cdp_cmd("Browser.setPermission", {
+                    "permission": {"name": "persistent-storage"}, "setting": "granted",
+                    "origin": base_url})
+            driver.get(base_url + "/index.html")
+            failed = play_through(driver, desktop, [("title", None)])
+            said = until(lambda: driver.execute_script(STORAGE_LINE) == line and line, 5)
+            if not said:
+                failed.append("the storage line says %r, not %r"
+                              % (driver.execute_script(STORAGE_LINE), line))
+            if driver.execute_async_script(PERSISTED) != granted:
+                failed.append("the browser says the storage lasts: %r"
+                              % driver.execute_async_script(PERSISTED))
+            failures += ["%s: %s" % ("granted" if granted else "not granted", f)
+                         for f in failed]
+    return report("the storage line is the browser's answer", failures)
+
+
+def check_hidden_at_once(tundo, base_url):
+    """The top ten erased, and the page hidden and frozen as soon as the game shows it erased,
+    then the browser closed: started again, it has the erased board, since every change is in
+    the browser's storage before the game goes on, with nothing left to write at the hiding."""
+    board = b"Ann\r\n 12500 \r\n 14 \r\n"
+    clear, _, _ = desktop_run(tundo, CLEAR_SCRIPT, {"tundott.dat": board})
+    profile = tempfile.mkdtemp(prefix="tundo-chromium-")
+    try:
+        with profile_browser(profile=profile) as driver:
+            seed_kept(driver, base_url, {"tundott.dat": board, "tundo44.fil": SAVED_GAMES})
+        with profile_browser(profile=profile) as driver:
+            driver.get(base_url + "/index.html")
+            failures = play_through(driver, clear, CLEAR_STEPS)
+            driver.execute_cdp_cmd("Page.setWebLifecycleState", {"state": "frozen"})
+        with profile_browser(profile=profile) as driver:
+            driver.get(base_url + "/storage-only")
+            files, _ = kept(driver)
+            if not failures and files.get("tundott.dat") != clear_left_of(tundo, board):
+                failures.append("the board kept is %r, not the one erased"
+                                % (files.get("tundott.dat") or b"")[:40])
+    finally:
+        shutil.rmtree(profile, ignore_errors=True)
+    return report("a page hidden at once keeps its last change", failures)
 
 
 def check_replace(tundo, base_url):
@@ -624,4 +687,5 @@ def check_storage(tundo, base_url):
     """Each check on a profile of its own, against the page served at base_url."""
     return [check(tundo, base_url) for check in [
         check_two_tabs, check_racing_saves, check_quota, check_full_disk,
-        check_stalled_storage, check_replace, check_idbfs_files]]
+        check_storage_not_had, check_storage_line, check_hidden_at_once, check_replace,
+        check_idbfs_files]]
