@@ -5,8 +5,10 @@
 Figures of the web page, each taken side by side with the desktop window in one run: the size
 of the site's files, raw, gzip -9 and, where Debian's brotli is installed, brotli; the time from
 a page's load to its first picture and to the title screen as the desktop's headless run shows
-it; Chromium's CPU while the page waits at the title and while it replays the recorded game FILE
-(index.html?replay=NAME), beside a window (`tundo --replay`, under an Xvfb of its own with SDL's
+it, on a first visit, a second, and (where the build has its service worker) a third with the
+network off; Chromium's CPU while the page waits at the title, while it waits at the practice
+level's first stop on a touch screen with the touch controls shown (the way there made by touch),
+and while it replays the recorded game FILE (index.html?replay=NAME), beside a window (`tundo --replay`, under an Xvfb of its own with SDL's
 dummy audio, as build/tundo_figures runs it) doing the same at the same time, and a Chromium on
 a blank page beside them; and the drift of emulated time from the wall clock in both. With
 --before, the site of an earlier web build is measured too, under its folder's name, beside
@@ -30,6 +32,8 @@ import tempfile
 import threading
 import time
 from decimal import Decimal
+
+from selenium import webdriver
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
 from page_harness import (TITLE_SCRIPT, browser, desktop_run, free_port,  # noqa: E402
@@ -173,21 +177,34 @@ def wait_for(what, poll, seconds):
     raise RuntimeError(what + " did not come within %d s" % seconds)
 
 
-def page_loads(site_url, title, loads):
-    """Each load a first visit, in a browser of its own, then a second visit in the same one."""
+WORKER_READY = """
+const done = arguments[arguments.length - 1];
+navigator.serviceWorker.ready.then(() => done(true));
+"""
+OFFLINE = {"offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1}
+
+
+def page_loads(site_url, title, loads, offline):
+    """Each load a first visit, in a browser of its own, then a second visit in the same one,
+    and where the build keeps its files (`offline`) a third with the network off."""
     timing = TIMING % base64.b64encode(title).decode()
-    first, again = [], []
+    first, again, away = [], [], []
     for _ in range(loads):
         driver = browser()
         try:
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": timing})
-            for visits in (first, again):
+            for visits in (first, again, away) if offline else (first, again):
+                if visits is away:
+                    driver.execute_cdp_cmd("Network.enable", {})
+                    driver.execute_cdp_cmd("Network.emulateNetworkConditions", OFFLINE)
                 driver.get(site_url + "/index.html")
                 visits.append(wait_for("the title", lambda: driver.execute_script(LOAD_MARKS),
                                        LOAD_TIMEOUT_S))
+                if offline and visits is first:
+                    driver.execute_async_script(WORKER_READY)
         finally:
             driver.quit()
-    return first, again
+    return first, again, away
 
 
 def process_times():
@@ -320,10 +337,45 @@ def edge_readings(drivers):
     return readings
 
 
-def stretch(settings, urls, window_script, seconds):
+# A touch screen's Chromium, as the browser tests emulate one (tests/web/touch_checks.py).
+TOUCH_SCREEN = {"enabled": True, "maxTouchPoints": 5}
+ASKED = "return [...document.querySelectorAll('#touch-keys button')].map((b) => b.dataset.key)"
+BOX = ("const r = document.querySelector(arguments[0]).getBoundingClientRect();"
+       "return [r.left + r.width / 2, r.top + r.height / 2]")
+
+
+def tap(driver, selector):
+    x, y = driver.execute_script(BOX, selector)
+    for kind, points in [("touchStart", [{"x": x, "y": y}]), ("touchEnd", [])]:
+        driver.execute_cdp_cmd("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+
+def to_a_stop(driver):
+    """From the title, by touch: the practice level started and its snake run to its first
+    stop, where it waits with the touch controls shown. An earlier build that has no touch
+    controls is taken there by the keys C and Space, at the times the window's are pressed."""
+    wait_for("the game", lambda: True if driver.execute_script(EMULATED_MS) > 0 else None,
+             LOAD_TIMEOUT_S)
+    if not driver.execute_script("return !!document.getElementById('touch-keys')"):
+        for key, at_ms in [("c", 3000), (" ", 4000)]:
+            wait_for("the time to press", lambda: True if driver.execute_script(EMULATED_MS)
+                     >= at_ms else None, LOAD_TIMEOUT_S)
+            webdriver.ActionChains(driver).send_keys(key).perform()
+        return
+    for button, asked in [("#touch-keys button[data-key=C]", ["A", "B", "C", "D", "E"]),
+                          ("#screen", ["Enter"])]:
+        wait_for("the touch controls", lambda: True if driver.execute_script(ASKED) == asked
+                 else None, LOAD_TIMEOUT_S)
+        tap(driver, button)
+    wait_for("the first stop", lambda: True if "P" in driver.execute_script(ASKED) else None,
+             LOAD_TIMEOUT_S)
+
+
+def stretch(settings, urls, window_script, seconds, stop=False):
     """Each page of `urls` ({site: address}) and the window's script side by side, and beside
     them Chromium on a blank page: after the warm-up, the pages' clocks read at the stretch's
-    ends, and the CPU of each over `seconds` between them."""
+    ends, and the CPU of each over `seconds` between them. With `stop`, each page is on a
+    touch screen and goes to the practice level's first stop by touch (to_a_stop)."""
     window = Window(settings.tundo, window_script)
     drivers = []
     try:
@@ -337,7 +389,11 @@ def stretch(settings, urls, window_script, seconds):
         for site, driver in pages.items():
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                    {"source": PACE_READINGS})
+            if stop:
+                driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled", TOUCH_SCREEN)
             driver.get(urls[site])
+        for driver in pages.values() if stop else []:
+            to_a_stop(driver)
         for driver in pages.values():
             wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
                      >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
@@ -375,8 +431,13 @@ def stretch(settings, urls, window_script, seconds):
         window.close()
 
 
-def stretches(settings, site_urls, recording, seconds):
-    """At the title, then moving: each a stretch of the pages and the window side by side."""
+# The window's way to the practice level's first stop, where it waits as the page's does.
+TO_A_STOP = "wait 3\npress c\nwait 1\npress Space\n"
+
+
+def stretches(settings, site_urls, recording, seconds, kinds=("title", "stop", "moving")):
+    """At the title, at a stop, then moving (those of `kinds`): each a stretch of the pages and
+    the window side by side."""
     warmup_ns = settings.warmup * SECOND_NS
     # The window's marks span the page's stretch and its two edges.
     marks = (warmup_ns + EDGE_MS * 10 ** 6 // 2,
@@ -384,9 +445,11 @@ def stretches(settings, site_urls, recording, seconds):
     end = marks[1] + WINDOW_SLACK_S * SECOND_NS
     return {
         kind: stretch(settings, {site: url + page for site, url in site_urls.items()},
-                      cut_script(script, end, marks), seconds)
+                      cut_script(script, end, marks), seconds, kind == "stop")
         for kind, page, script in [("title", "/index.html", ""),
-                                   ("moving", "/index.html?replay=moving.script", recording)]}
+                                   ("stop", "/index.html", TO_A_STOP),
+                                   ("moving", "/index.html?replay=moving.script", recording)]
+        if kind in kinds}
 
 
 def print_spread(what, values, unit, form="%9.2f"):
@@ -406,8 +469,11 @@ def report_sizes(sizes):
 
 def report_loads(loads):
     print("\n  %-44s %9s %9s %9s" % ("from navigation start, ms", "least", "median", "most"))
-    for site, (first, again) in loads.items():
-        for visits, name in ((first, "first visit"), (again, "second visit")):
+    for site, (first, again, away) in loads.items():
+        for visits, name in ((first, "first visit"), (again, "second visit"),
+                             (away, "offline visit")):
+            if not visits:
+                continue
             name = "%s, %s" % (site, name)
             print_spread(name + ": tundo.wasm fetched", [v["wasm"] for v in visits], "ms",
                          "%9.0f")
@@ -423,7 +489,7 @@ def report_loads(loads):
 
 def report_cpu(runs, sites):
     print("\n  %-44s %9s %9s %9s" % ("CPU, % of a core", "least", "median", "most"))
-    for kind in ("title", "moving"):
+    for kind in ("title", "stop", "moving"):
         of = [run[kind] for run in runs]
         for site in sites:
             print_spread("%s, %s (all of Chromium)" % (site, kind), [r[site]["cpu"] for r in of],
@@ -441,6 +507,8 @@ def report_cpu(runs, sites):
                          [r[site]["cpu"] / r["window"] for r in of], "")
             print_spread("ratio %s / (window + Xvfb), %s" % (site, kind),
                          [r[site]["cpu"] / (r["window"] + r["xvfb"]) for r in of], "")
+            print_spread("ratio (%s less blank) / window, %s" % (site, kind),
+                         [(r[site]["cpu"] - r["blank"]) / r["window"] for r in of], "")
 
 
 def report_drift(runs, seconds, sites):
@@ -509,11 +577,14 @@ def main():
             wait_for_server(port)
             site_urls = {site: "http://127.0.0.1:%d/%s" % (port, site)
                          for site in settings.builds}
-            loads = {site: page_loads(url, title, settings.loads)
+            loads = {site: page_loads(url, title, settings.loads,
+                                      (site_of(settings.builds[site]) / "tundo_worker.js").exists())
                      for site, url in site_urls.items()}
             runs = [stretches(settings, site_urls, recording, settings.seconds)
                     for _ in range(settings.runs)]
-            drift = stretches(settings, site_urls, recording, settings.drift_seconds)
+            # A stop's level runs out of time within the minute.
+            drift = stretches(settings, site_urls, recording, settings.drift_seconds,
+                              ("title", "moving"))
         finally:
             server.terminate()
             server.wait()

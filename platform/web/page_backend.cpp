@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -142,6 +143,8 @@ class PageBackend : public Backend {
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
     std::uint64_t asked_shown_ = 0;
+    // When the replay's next command is due: no sleep goes past it.
+    std::int64_t replay_due_ns_ = std::numeric_limits<std::int64_t>::max();
 };
 
 // The page has one backend at a time, which its touch controls reach through the functions
@@ -218,18 +221,20 @@ void PageBackend::service() {
             end_program(0);
         }
         next_ns = std::min(next_ns, *due);
+        replay_due_ns_ = *due;
     }
     service_at(next_ns);
 }
 
 // The game waits and nothing changes before until_ns: the page shows what changed, then sleeps
 // until emulated time is due on the wall clock, or until a key comes, which a service then takes
-// at the emulated time it came, or the tab is hidden. A replay's presses and a sounding queue keep
-// their regular services instead.
+// at the emulated time it came, or the tab is hidden. A replay sleeps so too, as a game played
+// does, up to the service that gives its next press at the emulated time recorded. A sounding
+// queue keeps its regular services instead.
 std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
-    const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
-    if (replay_ || sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
+    const std::int64_t horizon = std::min({until_ns, now + longest_idle_sleep_ns, replay_due_ns_});
+    if (sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     show_asked();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);

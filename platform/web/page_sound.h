@@ -2,7 +2,8 @@
 // emulated time since the last (platform/sound_samples) and schedules it on the page's audio
 // context, end to end, some 50 ms after its time on the wall clock. They are rendered at the
 // default volume's level; the page's mute button and volume setting act on the output's gain
-// (page_volume_gain), never on the game.
+// (page_volume_gain), never on the game. The context rests while nothing sounds, as the window
+// stops its device.
 #pragma once
 
 #include "platform/backend.h"
@@ -29,4 +30,5 @@ class PageSound {
   private:
     SoundSamples sound_;
     std::vector<float> buffer_;
+    std::int64_t sounded_until_ns_ = 0; // the emulated time the last samples rendered end at
 };

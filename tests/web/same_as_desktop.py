@@ -155,7 +155,13 @@ def check_files_kept(tundo, driver, base_url):
     return report("files kept in the browser", failures)
 
 
+AUDIO_STATE = ("return [Module.tundoAudio.context.state,"
+               " document.getElementById('sound-line').hidden]")
+
+
 def check_sound(tundo, driver, base_url):
+    """The page sounds when the game does, at the window's level; its audio context rests
+    while nothing sounds, asking for no tap meanwhile, and plays again for the next sound."""
     desktop, _, _ = desktop_run(tundo, SOUNDING_SCRIPT, {})
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": HEAR_SAMPLES})
     driver.get(base_url + "/index.html")
@@ -163,10 +169,16 @@ def check_sound(tundo, driver, base_url):
     time.sleep(FIRST_STOP_SECONDS)
     if driver.execute_script("return tundoHeard.sounding") != 0:
         failures.append("the page sounded before the level was conceded")
+    if driver.execute_script(AUDIO_STATE) != ["suspended", True]:
+        failures.append("with nothing sounding, the audio context and the sound line are %r"
+                        % driver.execute_script(AUDIO_STATE))
     webdriver.ActionChains(driver).send_keys("c").perform()
     deadline = time.monotonic() + 5
     while time.monotonic() < deadline and not driver.execute_script("return tundoHeard.sounding"):
         time.sleep(0.1)
+    if driver.execute_script(AUDIO_STATE) != ["running", True]:
+        failures.append("sounding, the audio context and the sound line are %r"
+                        % driver.execute_script(AUDIO_STATE))
     time.sleep(0.5)
     final = driver.execute_script("return tundoHeard")
     if final["sounding"] == 0:
