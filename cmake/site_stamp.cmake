@@ -48,8 +48,8 @@ string(REPLACE "@TUNDO_FILES@" "${files}" worker "${worker}")
 if(TERSER)
   file(WRITE "${SITE}/tundo_worker.js.full" "${worker}")
   string(REPLACE "|" ";" terser "${TERSER}")
-  execute_process(COMMAND ${terser} "${SITE}/tundo_worker.js.full" -o "${SITE}/tundo_worker.js.small"
-    COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${terser} "${SITE}/tundo_worker.js.full" --mangle
+    -o "${SITE}/tundo_worker.js.small" COMMAND_ERROR_IS_FATAL ANY)
   file(READ "${SITE}/tundo_worker.js.small" worker)
   file(REMOVE "${SITE}/tundo_worker.js.full" "${SITE}/tundo_worker.js.small")
 endif()

@@ -38,7 +38,7 @@ find_program(TUNDO_TERSER terser REQUIRED)
 find_path(TUNDO_NODE_MODULES commander/package.json PATHS /usr/share/nodejs /usr/lib/nodejs
   REQUIRED NO_CMAKE_FIND_ROOT_PATH)
 set(terser ${CMAKE_COMMAND} -E env "NODE_PATH=${TUNDO_NODE_MODULES}" "${TUNDO_TERSER}"
-  --compress --mangle --ecma 2020)
+  --compress --ecma 2020)
 
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(TUNDO_WERROR)
@@ -82,7 +82,10 @@ target_link_options(tundo PRIVATE
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
   add_custom_command(TARGET tundo POST_BUILD
     COMMAND "${TUNDO_WASM_OPT}" -Oz "${site}/tundo.wasm" -o "${site}/tundo.wasm"
-    COMMAND ${terser} "${site}/tundo.js" -o "${site}/tundo.js"
+    # Emscripten's script keeps its names at the top level, which only its own code and the
+    # program use, but for Module, which the page fills in before it.
+    COMMAND ${terser} "${site}/tundo.js" --toplevel --mangle reserved=[Module]
+      -o "${site}/tundo.js"
     VERBATIM)
 endif()
 
@@ -125,7 +128,7 @@ set(page_scripts)
 foreach(script tundo_files.js tundo_touch.js tundo_page.js)
   add_custom_command(
     OUTPUT "${site}/${script}"
-    COMMAND ${terser} "${CMAKE_SOURCE_DIR}/web/${script}" -o "${site}/${script}"
+    COMMAND ${terser} "${CMAKE_SOURCE_DIR}/web/${script}" --mangle -o "${site}/${script}"
     DEPENDS "${CMAKE_SOURCE_DIR}/web/${script}"
     VERBATIM)
   list(APPEND page_scripts "${site}/${script}")
