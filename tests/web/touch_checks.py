@@ -14,10 +14,12 @@ import shutil
 import tempfile
 import time
 
+from selenium import webdriver
+
 from kept_checks import (FOLDER as SAVED_FOLDER, NAME, SAVED_GAMES, desktop_game, frame, route,
                          seen, shows_prompts)
 from page_harness import (FIRST_STOP, SNAKE_COLOUR, browser, desktop_run, palette_colours,
-                          report, snake_pixels, wait_until)
+                          press, report, snake_pixels, wait_until)
 from play_checks import PRACTICE_SCRIPT, painted_differs, stop_to_the_left
 from storage_checks import BESIDE, FOLDER as HEARTS_FOLDER, SAVE_SCRIPT
 
@@ -51,6 +53,8 @@ return { arrows: pad.classList.contains("asked"),
   keys: [...keys.querySelectorAll("button")].map((button) => button.dataset.key),
   typing: !!document.getElementById("typed") && document.getElementById("typed").isConnected };
 """
+SOUND_LINE = ("const line = document.getElementById('sound-line');"
+              "return line.hidden ? null : line.textContent")
 BOX = ("const box = document.querySelector(arguments[0]);"
        "if (!box) return null;"
        "const r = box.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]")
@@ -358,8 +362,9 @@ TAKES = [("title", False, ["A", "B", "C", "D", "E"]), ("type", False, ["A", "B",
 def check_buttons_taken(tundo, base_url):
     """The buttons shown are the keys the screen on show takes, from the game's own saying of
     them: on the title, the menus, the level's card, at a stop (the pad lit for the arrows,
-    H while a heart is there), in the heart menu and at its yes-or-no question; on a desktop
-    with no touch screen, none."""
+    H while a heart is there), in the heart menu and at its yes-or-no question; a key of the
+    keyboard hides them, and the next touch brings them back; on a desktop with no touch
+    screen, none."""
     save, _, _ = desktop_run(tundo, SAVE_SCRIPT, BESIDE)
     failures = []
     with phone(LANDSCAPE, watch=False) as driver:
@@ -378,6 +383,13 @@ def check_buttons_taken(tundo, base_url):
                 tap_picture(driver)
             elif keys.get(shot):
                 tap_key(driver, keys[shot])
+        press(driver, webdriver.Keys.SHIFT)
+        if driver.execute_script(SHOWN_KEYS) is not None:
+            failures.append("a key of the keyboard left the touch controls shown")
+        tap(driver, "#screen")
+        if shown_keys(driver, False, ["Y", "N"]) != {"arrows": False, "keys": ["Y", "N"],
+                                                     "typing": False}:
+            failures.append("a touch did not bring the touch controls back")
     desktop = browser()
     try:
         desktop.get(base_url + "/index.html")
@@ -414,10 +426,16 @@ def check_phone_layouts(tundo, base_url):
             if not shows(driver, title, "title"):
                 failures.append("%s: the canvas never showed the desktop's title" % name)
                 continue
-            # A tap lets the page sound, and the line over the picture goes; the title takes
-            # no Enter.
+            # A tap lets the page sound, and the line over the picture that asks for one goes;
+            # the title takes no Enter.
+            if driver.execute_script(SOUND_LINE) != "Tap to play with sound":
+                failures.append("%s: before a tap the page says %r over the picture"
+                                % (name, driver.execute_script(SOUND_LINE)))
             tap_picture(driver)
             time.sleep(0.5)
+            if driver.execute_script(SOUND_LINE) is not None:
+                failures.append("%s: after a tap the page still says %r over the picture"
+                                % (name, driver.execute_script(SOUND_LINE)))
             picture = box(driver, "#screen")
             if abs(picture[2] - width) > 0.01 or abs(picture[3] - width * 3 / 4) > 0.01:
                 failures.append("%s: the picture is %.2f x %.2f, not %.2f wide"
