@@ -20,7 +20,6 @@ With the bot, a long game it plays on the desktop (challenge stages, bonus stage
 among its levels) is played again by the page from its script, every output compared too.
 """
 
-import base64
 import json
 import pathlib
 import shutil
@@ -32,8 +31,9 @@ import time
 from selenium import webdriver
 
 from kept_checks import check_top_ten_kept, serve_saved_games
-from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
-                          desktop_run, differences, free_port, lay_page, page_outputs,
+from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels,
+                          console_errors, desktop_run, differences, free_port, held_download,
+                          lay_page, page_outputs,
                           page_run, play_through, press, replace_file, report,
                           seen_through_palette, site_of, wait_for_any, wait_for_server)
 from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
@@ -227,24 +227,6 @@ def check_sound_controls(tundo, driver, base_url):
     return report("sound controls", failures)
 
 
-# What the page hands the browser to download, kept instead.
-HOLD_DOWNLOADS = """
-window.tundoDownloads = [];
-HTMLAnchorElement.prototype.click = function () {
-  tundoDownloads.push({ name: this.download, href: this.href });
-};
-"""
-FETCH_DOWNLOAD = """
-const done = arguments[arguments.length - 1];
-fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
-  const bytes = new Uint8Array(buffer);
-  let text = "";
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  done(btoa(text));
-});
-"""
-
-
 def damaged_board():
     """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
     text = ""
@@ -255,12 +237,7 @@ def damaged_board():
 
 
 def downloaded(driver, name):
-    driver.execute_script("tundoDownloads.length = 0")
-    driver.find_element("css selector", "[data-export='%s']" % name).click()
-    held = driver.execute_script("return tundoDownloads")
-    if len(held) != 1 or held[0]["name"] != name:
-        return None
-    return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+    return held_download(driver, "[data-export='%s']" % name, name)
 
 
 def check_files_exchanged(tundo, driver, base_url):
