@@ -13,21 +13,17 @@ namespace {
 
 constexpr std::uint64_t each_byte = 0x0101'0101'0101'0101;
 
-// Up to 16 pixels from `at` in the colour, in two stores that may overlap rather than a call of
-// memset: boxes, the spans of a flood fill and the sides of a box are mostly this narrow.
-void fill_narrow_row(std::uint8_t* at, int width, std::uint8_t colour) {
-    const std::uint64_t word = colour * each_byte;
-    if (width >= 8) {
-        std::memcpy(at, &word, 8);
-        std::memcpy(at + width - 8, &word, 8);
-    } else if (width >= 4) {
-        std::memcpy(at, &word, 4);
-        std::memcpy(at + width - 4, &word, 4);
-    } else if (width >= 2) {
-        std::memcpy(at, &word, 2);
-        std::memcpy(at + width - 2, &word, 2);
-    } else {
-        *at = colour;
+// The rows of an area 1 to 16 pixels wide in the colour: each row in two stores of `word` bytes
+// that may overlap, rather than a call of memset. Boxes, the spans of a flood fill and the sides
+// of a box are mostly this narrow.
+template <int word>
+void fill_narrow_rows(Area area, std::uint8_t colour) {
+    const std::uint64_t pixels = colour * each_byte;
+    const int last_word = area.x2 - area.x1 + 1 - word;
+    for (int y = area.y1; y <= area.y2; ++y) {
+        std::uint8_t* const row = &pixel(area.x1, y);
+        std::memcpy(row, &pixels, word);
+        std::memcpy(row + last_word, &pixels, word);
     }
 }
 
@@ -61,10 +57,16 @@ std::int64_t screen_detail::fill_area(Area area, std::uint8_t colour) {
     mark_rows(area.y1, area.y2);
     if (width == screen_width) {
         std::memset(&pixel(0, area.y1), colour, std::size_t(area.size()));
-    } else if (width <= 16) {
-        for (int y = area.y1; y <= area.y2; ++y) fill_narrow_row(&pixel(area.x1, y), width, colour);
-    } else {
+    } else if (width > 16) {
         for (int y = area.y1; y <= area.y2; ++y) std::memset(&pixel(area.x1, y), colour, width);
+    } else if (width >= 8) {
+        fill_narrow_rows<8>(area, colour);
+    } else if (width >= 4) {
+        fill_narrow_rows<4>(area, colour);
+    } else if (width >= 2) {
+        fill_narrow_rows<2>(area, colour);
+    } else {
+        fill_narrow_rows<1>(area, colour);
     }
     return area.size();
 }
