@@ -1,6 +1,5 @@
 // Built into the window's module with platform/sdl and the window's settings; the rest of the
 // program is the executable's, which lends the module its symbols.
-#include "app/launch.h"
 #include "app/time_of_day.h"
 #include "app/window_module.h"
 #include "app/window_setup.h"

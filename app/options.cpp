@@ -2,7 +2,8 @@
 
 #include "app/xdg_folders.h"
 #include "game/version.h"
-#include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_choices.h"
+#include "platform/volume.h"
 
 #include <charconv>
 #include <cstdio>
