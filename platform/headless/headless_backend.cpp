@@ -35,7 +35,7 @@ class HeadlessBackend : public Backend {
 };
 
 // One line an entry as it starts to sound: the emulated time, the frequency, the length in units.
-// The lines reach the file as the log's buffer fills and at the end, not in a write a service.
+// The lines reach the file as the log's buffer fills and at the end, not in a write each service.
 bool HeadlessBackend::log_started_sounds() {
     for (; !log_failed_ && !unlogged_.empty() && unlogged_.front().start_ns <= emulated_ns();
          unlogged_.pop_front()) {
