@@ -4,18 +4,15 @@
 #include "app/make_folders.h"
 #include "app/options.h"
 #include "app/run_on_backend.h"
-#include "app/time_of_day.h"
-#include "app/window_setup.h"
+#include "app/window_module.h"
 #include "app/xdg_folders.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script_player.h"
-#include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/modules.h"
 #include "platform/png_file.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/window_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,33 +23,15 @@
 
 namespace {
 
-PictureEncoder shot_picture(const LaunchOptions& options) {
-    return options.fb_only ? nullptr : encode_screen_png;
-}
-
-// A replay starts at the time of day its recording did; a game otherwise at the host's.
+// The window, from its module: SDL's libraries are loaded only when a window is shown.
 std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
-    WindowOptions window = window_options(options);
-    std::int64_t start_of_day_ns = host_time_of_day_ns();
-    if (!options.replay.empty()) {
-        std::unique_ptr<ScriptSource> script = open_script(options.replay, ScriptKind::recording);
-        if (!script) std::exit(2);
-        start_of_day_ns = script->start_time_of_day();
-        window.replay = std::make_unique<ScriptPlayer>(
-            std::move(script),
-            ScriptOutputs{options.out, state_json_members, shot_picture(options)});
+    std::string error;
+    OpenWindow* const open = module_function<OpenWindow>(window_module, window_entry, error);
+    if (!open) {
+        std::fprintf(stderr, "tundo: cannot open a window: %s\n", error.c_str());
+        return nullptr;
     }
-    set_start_time_of_day(start_of_day_ns);
-    if (!options.record.empty()) {
-        window.recorder = std::make_unique<KeyRecorder>();
-        std::string reason;
-        if (!window.recorder->open(options.record, start_of_day_ns, reason)) {
-            std::fprintf(stderr, "tundo: cannot record to %s: %s\n", options.record.c_str(),
-                         reason.c_str());
-            std::exit(2);
-        }
-    }
-    return open_window_backend(std::move(window));
+    return std::unique_ptr<Backend>(open(options));
 }
 
 // The game's files are kept in the data folder, and screenshots in the pictures folder or there;
@@ -78,6 +57,10 @@ bool enter_folders(const LaunchOptions& options) {
 }
 
 } // namespace
+
+PictureEncoder shot_picture(const LaunchOptions& options) {
+    return options.fb_only ? nullptr : encode_screen_png;
+}
 
 int launch(int argc, char** argv, void (*program)()) {
     const LaunchOptions options = read_options(argc, argv);

@@ -1,6 +1,7 @@
 # What is installed, and the Debian package made of it by `cpack -G DEB` in the build folder.
-# Only the game itself is installed: the executable, its desktop entry and AppStream metainfo, its
-# icons, its manual page, its copyright and changelog. None of it needs the tests' targets.
+# Only the game itself is installed: the executable and its two modules, its desktop entry and
+# AppStream metainfo, its icons, its manual page, its copyright and changelog. None of it needs
+# the tests' targets.
 
 include(GNUInstallDirs)
 set(tundo_app_id io.github.tundo.Tundo)
@@ -18,6 +19,8 @@ foreach(place IN ITEMS "${CMAKE_INSTALL_BINDIR};command" "games;debian;EXCLUDE_F
                   \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/tundo\" COMMAND_ERROR_IS_FATAL ANY)
 endif()" COMPONENT ${place})
 endforeach()
+# The window's and the PNG writer's modules, which the executable opens from there.
+install(TARGETS tundo_window_module tundo_png_module LIBRARY DESTINATION "${tundo_module_dir}")
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.metainfo.xml"

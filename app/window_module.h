@@ -1,0 +1,18 @@
+// The window's module (platform/modules.h), tundo-window.so: the window's backend with SDL, and
+// the window's settings; opened only when the game shows a window.
+#pragma once
+
+#include "app/options.h"
+#include "platform/backend.h"
+#include "platform/headless/script_player.h"
+
+// Opens the window the options ask for, under the settings file, with the recording to play back
+// or to keep. When it cannot, says why on standard error and gives null; a recording that cannot
+// be read or written ends the process with status 2.
+using OpenWindow = Backend*(const LaunchOptions& options);
+
+inline constexpr const char* window_module = "tundo-window.so";
+inline constexpr const char* window_entry = "tundo_open_window";
+
+// What makes the PNG of a run's shots, headless or in a replay: none with --fb-only.
+PictureEncoder shot_picture(const LaunchOptions& options);
