@@ -296,11 +296,14 @@ TEST(StrippedInstall, LeavesNoSymbolsDebugInformationOrCompilerNotes) {
     const RunResult run = run_in(dir, std::string("'") + TUNDO_CMAKE + "' --install '" +
                                           TUNDO_BINARY_DIR + "' --strip --prefix '" + prefix + "'");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/bin/tundo'");
-    ASSERT_EQ(sections.status, 0) << sections.err;
-    for (const char* section : {".symtab", ".debug_info", ".comment"})
-        EXPECT_EQ(sections.out.find(std::string(" ") + section + " "), std::string::npos)
-            << section;
+    for (const char* binary :
+         {"bin/tundo", "lib/games/tundo/tundo-window.so", "lib/games/tundo/tundo-png.so"}) {
+        const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/" + binary + "'");
+        ASSERT_EQ(sections.status, 0) << binary << ": " << sections.err;
+        for (const char* section : {".symtab", ".debug_info", ".comment"})
+            EXPECT_EQ(sections.out.find(std::string(" ") + section + " "), std::string::npos)
+                << binary << ": " << section;
+    }
     EXPECT_EQ(run_in(dir, "'" + prefix + "/bin/tundo' --version").status, 0);
 }
 
