@@ -25,8 +25,12 @@ const char* const help_text =
     "                    the GPU's unless its OpenGL runs on the processor (the default)\n"
     "  --volume N        sound volume, 0 to 100 (default 50)\n"
     "  --mute            no sound at all\n"
-    "  --record FILE     write everything you press to FILE, a script that plays the same game\n"
+    "  --record FILE     record the game to FILE (FILE.tundorec), with the files it starts from,\n"
+    "                    so that it plays the same anywhere; the window also keeps the last\n"
+    "                    game played as last-game.tundorec in the data folder\n"
     "  --replay FILE     play a recorded game back in the window; it ends where the recording did\n"
+    "  --verify FILE     replay a recording headless, in a folder of its own files, and print\n"
+    "                    as JSON whether it keeps in step and what it scores\n"
     "  --headless        no window and no sound, keys from a script (needs --script and --out)\n"
     "  --script FILE     the script of a headless run, - for standard input\n"
     "  --out DIR         where a headless run or a replay writes its pictures, texts and states\n"
@@ -77,6 +81,12 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
+    if (!o.verify.empty()) {
+        if (o.headless || !o.script.empty() || !o.out.empty() || !o.record.empty() ||
+            !o.replay.empty() || !o.data_dir.empty())
+            usage_error("--verify FILE goes alone: it plays in a folder of the recording's own");
+        return;
+    }
     if (o.window.fullscreen && window_chosen)
         usage_error("--fullscreen and --window exclude each other");
     if (o.headless) {
@@ -90,7 +100,6 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
             {w.volume.has_value(), "--volume"},
             {w.mute.has_value(), "--mute"},
             {w.pause_when_inactive.has_value(), "--no-pause-when-inactive"},
-            {!o.record.empty(), "--record"},
             {!o.replay.empty(), "--replay"}};
         for (const auto& [given, name] : window_only)
             if (given) usage_error(std::string(name) + " goes with a window, not with --headless");
@@ -105,14 +114,14 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
         usage_error("--record would write over the game --replay plays");
 }
 
+} // namespace
+
 // The game runs in its data folder, so the files named on the command line are found from
 // where it was started.
 void make_paths_absolute(LaunchOptions& o) {
     for (std::string* path : {&o.script, &o.out, &o.record, &o.replay})
         if (!path->empty() && *path != "-") *path = std::filesystem::absolute(*path).string();
 }
-
-} // namespace
 
 LaunchOptions read_options(int argc, char** argv) {
     LaunchOptions options;
@@ -183,6 +192,8 @@ LaunchOptions read_options(int argc, char** argv) {
             options.record = value();
         } else if (arg == "--replay") {
             options.replay = value();
+        } else if (arg == "--verify") {
+            options.verify = value();
         } else {
             usage_error("unknown option '" + arg + "'");
         }

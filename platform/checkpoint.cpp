@@ -1,0 +1,80 @@
+#include "platform/checkpoint.h"
+
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+GameReadings readings;
+std::vector<const CheckpointWatcher*> watchers;
+
+constexpr std::array<std::pair<CheckpointKind, std::string_view>, 11> names = {{
+    {CheckpointKind::game_start, "game-start"},
+    {CheckpointKind::level_start, "level-start"},
+    {CheckpointKind::level_won, "level-won"},
+    {CheckpointKind::level_lost, "level-lost"},
+    {CheckpointKind::challenge_won, "challenge-won"},
+    {CheckpointKind::challenge_lost, "challenge-lost"},
+    {CheckpointKind::bonus_stage, "bonus-stage"},
+    {CheckpointKind::warp_zone, "warp-zone"},
+    {CheckpointKind::top_ten, "top-ten"},
+    {CheckpointKind::player_out, "player-out"},
+    {CheckpointKind::game_over, "game-over"},
+}};
+
+} // namespace
+
+std::string_view checkpoint_name(CheckpointKind kind) {
+    for (const auto& [named, name] : names)
+        if (named == kind) return name;
+    return {};
+}
+
+std::optional<CheckpointKind> checkpoint_kind_named(std::string_view name) {
+    for (const auto& [kind, named] : names)
+        if (named == name) return kind;
+    return std::nullopt;
+}
+
+void set_game_readings(GameReadings given) {
+    readings = std::move(given);
+}
+
+const GameReadings& game_readings() {
+    return readings;
+}
+
+// The state's text is hashed whole with the random generator's state, so that any difference
+// in them shows at the next checkpoint even before it shows in the score.
+void mark_checkpoint(CheckpointKind kind, std::string_view note) {
+    if (watchers.empty()) return;
+    Checkpoint checkpoint{kind, std::string(note), emulated_ns(), 0, {}, {}};
+    if (readings.state_json) checkpoint.state_json = readings.state_json();
+    checkpoint.state_json += ", \"random_state\": " + std::to_string(random_state());
+    checkpoint.digest = fnv1a_64(checkpoint.state_json);
+    if (readings.checkpoint_fields) checkpoint.fields = readings.checkpoint_fields();
+    // A watcher may drop its watch as it sees the checkpoint (a replay that stops there).
+    const std::vector<const CheckpointWatcher*> now = watchers;
+    for (const CheckpointWatcher* watcher : now)
+        if (std::find(watchers.begin(), watchers.end(), watcher) != watchers.end())
+            (*watcher)(checkpoint);
+}
+
+CheckpointWatch::CheckpointWatch(CheckpointWatcher watcher) : watcher_(std::move(watcher)) {
+    watchers.push_back(&watcher_);
+}
+
+CheckpointWatch::~CheckpointWatch() {
+    watchers.erase(std::find(watchers.begin(), watchers.end(), &watcher_));
+}
+
+std::uint64_t fnv1a_64(std::string_view text) {
+    std::uint64_t hash = 0xcbf29ce484222325ULL;
+    for (unsigned char c : text) {
+        hash ^= c;
+        hash *= 0x100000001b3ULL;
+    }
+    return hash;
+}
