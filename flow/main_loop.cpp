@@ -45,10 +45,12 @@ void rotate_players() {
                 mark_checkpoint(CheckpointKind::bonus_stage);
             }
             if (lives_of_both() == 0) state.play_mode = 5;
-            if (state.play_mode == 5) return;
+            if (state.play_mode == 5) break;
         }
-        if (!played) return;
+        if (state.play_mode == 5 || !played) break;
     }
+    // However it ended: out of lives, left, or the practice level played.
+    mark_checkpoint(CheckpointKind::game_over);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 namespace {
 
 GameReadings readings;
+std::optional<CheckpointKind> last_marked;
 std::vector<const CheckpointWatcher*> watchers;
 
 constexpr std::array<std::pair<CheckpointKind, std::string_view>, 11> names = {{
@@ -49,7 +50,11 @@ const GameReadings& game_readings() {
 // The state's text is hashed whole with the random generator's state, so that any difference
 // in them shows at the next checkpoint even before it shows in the score.
 void mark_checkpoint(CheckpointKind kind, std::string_view note) {
-    if (watchers.empty()) return;
+    // The end of a game may be marked where it is seen, and again where it leads back to the
+    // menu: it is one checkpoint.
+    const bool again = kind == CheckpointKind::game_over && last_marked == kind;
+    last_marked = kind;
+    if (watchers.empty() || again) return;
     Checkpoint checkpoint{kind, std::string(note), emulated_ns(), 0, {}, {}};
     if (readings.state_json) checkpoint.state_json = readings.state_json();
     checkpoint.state_json += ", \"random_state\": " + std::to_string(random_state());

@@ -23,7 +23,7 @@ enum class CheckpointKind {
     warp_zone,      // the warp zone's end
     top_ten,        // a name entered on the top ten; note: the name
     player_out,     // one player's game over while the other plays on
-    game_over,      // the game's end: nobody has a life left
+    game_over,      // the game's end: nobody has a life left, or the game was left
 };
 
 // The kind's name in a recording ("level-start"), and back.
@@ -52,7 +52,8 @@ struct Checkpoint {
     std::string state_json; // what the digest was made from, for a report of a difference
 };
 
-// Marks a checkpoint at the current emulated time for whoever watches.
+// Marks a checkpoint at the current emulated time for whoever watches; a game over marked again
+// with no other checkpoint since is the same one, and not marked twice.
 void mark_checkpoint(CheckpointKind kind, std::string_view note = {});
 
 using CheckpointWatcher = std::function<void(const Checkpoint&)>;

@@ -211,8 +211,7 @@ void ScriptPlayer::read_rest() {
     }
     if (!end_line_) {
         const int line = script_->cut_at_line() ? script_->cut_at_line() : script_->line_number();
-        fail_script({line, "the recording ends at line " + std::to_string(line) +
-                               " without its end line: it was cut short"});
+        fail_script({line, "the recording ends here without its end line: it was cut short"});
     }
     if (checking_) {
         check_->no_more_recorded();
