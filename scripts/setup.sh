@@ -8,9 +8,10 @@ tundo_game_packages=(
     console-setup-linux # the VGA console font the glyphs are made from
 )
 
-# What the tests, the benchmarks, the bot and the figures need on top: the figures run the window
-# under an X server of their own (Xvfb).
-tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb)
+# What the tests, the benchmarks, the bot and the figures need on top: the figures and the tests of
+# recordings run the window under an X server of their own (Xvfb), where the tests press its keys
+# as a player does (xdotool).
+tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)

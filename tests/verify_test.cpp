@@ -109,9 +109,21 @@ TEST(Verify, TheSameRunRecordedInTheWindowAndHeadlessScoresTheSame) {
     EXPECT_EQ(from_headless.status, 0) << from_headless.out << from_headless.err;
     EXPECT_EQ(without_date(from_window.out), without_date(from_headless.out));
 
+    // The window plays the recording in a folder of its own: the player's stays as it was.
+    write_file(dir / "tundott.dat", "the player's own board\n");
+    const auto folder = [&dir] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folder();
     const RunResult in_the_window = run_in(dir, in_window("--replay headless.tundorec"));
     EXPECT_EQ(in_the_window.status, 0) << in_the_window.err;
     EXPECT_EQ(in_the_window.err, "");
+    EXPECT_EQ(folder(), before);
+    EXPECT_EQ(read_file(dir / "tundott.dat"), "the player's own board\n");
     const RunResult played_headless =
         run_in(dir, tundo() + " --headless --script window.tundorec --out .");
     EXPECT_EQ(played_headless.status, 0) << played_headless.err;
@@ -200,6 +212,50 @@ TEST(Verify, NamesTheFirstCheckpointThatAWaitChangedByAMillisecondPutsOutOfStep)
                               where[1].str() + " (" + where[2].str()),
               std::string::npos)
         << window.err;
+}
+
+// Two games played at the window's keyboard, each left at its first stop: the recording of the
+// whole run is kept in the data folder at each game's end, and scores what the run did.
+TEST(Verify, TheWindowKeepsTheLastGamePlayedInTheDataFolder) {
+    TempDir dir;
+    write_file(dir / "play.sh", R"(
+tundo "$@" &
+game=$!
+for try in $(seq 100); do
+    window=$(xdotool search --name '^TUNDO$' 2>/dev/null | head -1)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+xdotool windowfocus --sync "$window"
+press() { for key in "$@"; do sleep 0.7; xdotool key "$key"; done; }
+sleep 1.5
+press a a 5 y space; sleep 1.5; press q; sleep 4
+ls data > kept-after-one
+press y; sleep 2
+press a a 5 y space; sleep 1.5; press q; sleep 4
+press n
+wait "$game"
+)");
+    const std::string tundo_folder = std::filesystem::path(TUNDO_EXE).parent_path().string();
+    const RunResult played =
+        run_in(dir, "PATH='" + tundo_folder +
+                        "':$PATH xvfb-run -a -s '-screen 0 1024x768x24' "
+                        "sh play.sh --no-pause-when-inactive --mute --data-dir data");
+    ASSERT_EQ(played.status, 0) << played.out << played.err;
+    EXPECT_NE(read_file(dir / "kept-after-one").find("last-game.tundorec"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.path / "data/last-game.tundorec.tmp"));
+
+    const std::string kept = read_file(dir / "data/last-game.tundorec");
+    EXPECT_TRUE(kept.starts_with("tundo-recording 1\n")) << kept;
+    std::vector<std::string> ends;
+    for (const std::string& line : lines_of(kept))
+        if (line.starts_with("checkpoint game-")) ends.push_back(line.substr(11, 10));
+    EXPECT_EQ(ends,
+              (std::vector<std::string>{"game-start", "game-over ", "game-start", "game-over "}));
+    EXPECT_TRUE(kept.ends_with("result 1 score=0 level=1 lives=0 difficulty=5 name=none\nend\n"))
+        << kept;
+    const RunResult checked = verify(dir, "data/last-game.tundorec");
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
 }
 
 TEST(Verify, TellsAResultLineThatTheReplayDoesNotBearOut) {
