@@ -68,6 +68,8 @@ bool ScriptLines::next(std::optional<std::string_view>& line, ScriptError& error
 
 bool ScriptSource::next_line(std::optional<std::string_view>& line, ScriptError& error) {
     if (!lines_.next(line, error)) return false;
+    // A header's line ends as a script's may, with a carriage return before the line feed.
+    if (line && in_header_ && line->ends_with('\r')) line->remove_suffix(1);
     const int most = script_limits.most_recording_lines;
     if (line && header_ && lines_.number() > most) {
         error = {lines_.number(), "the recording has more than " + std::to_string(most) + " lines"};
