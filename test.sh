@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the whole test suite.
+# Installs what is missing, builds, and runs the whole test suite. The build's and the tests'
+# output go to logs in the build folder; a passing run prints a line now and then naming what
+# runs, and ctest's summary; a failure prints what failed and why.
 # With --sanitize the suite runs in a build with AddressSanitizer and UndefinedBehaviorSanitizer;
 # with --threads the tests of sound and the window, which run beside SDL's threads, run in a
 # build with ThreadSanitizer.
@@ -22,4 +24,4 @@ case "${1:-}" in
     build_tundo "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo
     ;;
 esac
-ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "${only[@]}"
+run_tests "$dir" "${only[@]}"

@@ -1,6 +1,7 @@
 #include "app/launch.h"
 
 #include "app/data_folder.h"
+#include "app/make_folders.h"
 #include "app/options.h"
 #include "app/recordings.h"
 #include "app/run_on_backend.h"
@@ -20,6 +21,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -72,8 +74,15 @@ std::unique_ptr<Backend> open_window(const LaunchOptions& options,
     return open_window_backend(std::move(window));
 }
 
-// The game's files are kept in the data folder, and screenshots in the pictures folder or there.
+// The game's files are kept in the data folder, and screenshots in the pictures folder or there;
+// a run's outputs go to their own folder, made if missing as the data folder is.
 bool enter_folders(const LaunchOptions& options) {
+    if (!options.out.empty())
+        if (const int error = make_folders(options.out)) {
+            std::fprintf(stderr, "tundo: cannot make the output folder %s: %s\n",
+                         options.out.c_str(), std::strerror(error));
+            std::exit(2);
+        }
     std::string reason;
     if (!in_fresh_folder() && !options.data_dir.empty() &&
         !enter_data_folder(options.data_dir, reason)) {
@@ -94,7 +103,6 @@ bool enter_folders(const LaunchOptions& options) {
 std::unique_ptr<ScriptSource> open_played(LaunchOptions& options) {
     const std::string& path = options.headless ? options.script : options.replay;
     if (path.empty()) return nullptr;
-    if (!options.out.empty() && !output_folder_exists(options.out)) std::exit(2);
     std::unique_ptr<ScriptSource> script =
         open_script(path, options.headless ? ScriptKind::script : ScriptKind::recording,
                     replay_files([&options] { make_paths_absolute(options); }));

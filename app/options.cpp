@@ -1,8 +1,11 @@
 #include "app/options.h"
 
+#include "app/recordings.h"
+#include "app/settings_file.h"
 #include "app/xdg_folders.h"
 #include "game/version.h"
 #include "platform/sdl/window_backend.h"
+#include "store/data_files.h"
 
 #include <charconv>
 #include <cstdio>
@@ -14,41 +17,32 @@ namespace {
 
 const char* const help_text =
     "usage: tundo [OPTION]...\n"
-    "Steer the snake into the white window in the top border before the time runs out.\n"
+    "Steer the snake into the white window in the top border before time runs out.\n"
     "\n"
-    "  --fullscreen      start on the whole screen (Alt+Enter or F11 switches at any time)\n"
-    "  --window          start in a window (the default)\n"
-    "  --scale N         open the window at N times 640x480, 1 to 8 (default: the largest that\n"
-    "                    fits the desktop, up to 3)\n"
-    "  --smooth          fill the window at any scale, filtered, not only at whole-number ones\n"
-    "  --renderer KIND   how the window is drawn: software, accelerated (by the GPU), or auto,\n"
-    "                    the GPU's unless its OpenGL runs on the processor (the default)\n"
-    "  --volume N        sound volume, 0 to 100 (default 50)\n"
-    "  --mute            no sound at all\n"
-    "  --record FILE     record the game to FILE (FILE.tundorec), with the files it starts from,\n"
-    "                    so that it plays the same anywhere; the window also keeps the last\n"
-    "                    game played as last-game.tundorec in the data folder\n"
-    "  --replay FILE     play a recorded game back in the window; it ends where the recording did\n"
-    "  --verify FILE     replay a recording headless, in a folder of its own files, and print\n"
-    "                    as JSON whether it keeps in step and what it scores\n"
-    "  --headless        no window and no sound, keys from a script (needs --script and --out)\n"
-    "  --script FILE     the script of a headless run, - for standard input\n"
-    "  --out DIR         where a headless run or a replay writes its pictures, texts and states\n"
-    "  --fb-only         a shot writes only NAME.fb, the colour numbers, and no PNG\n"
-    "  --no-pause-when-inactive\n"
-    "                    play on when the window loses focus or is minimised (the default\n"
-    "                    stops the game, its clock and its sound until you come back)\n"
-    "  --data-dir DIR    keep the top ten, the saved games and screenshots in DIR, made if\n"
-    "                    missing (default: the current folder)\n"
-    "  --xdg-data-dir    keep them in $XDG_DATA_HOME/tundo (~/.local/share/tundo), as the\n"
-    "                    desktop's menu entry does\n"
-    "  -h, --help        show this help and exit\n"
-    "  -V, -v, --version show the version and exit\n"
+    "  --fullscreen              start on the whole screen (F11 switches it)\n"
+    "  --window                  start in a window (the default)\n"
+    "  --scale N                 the window at N times 640x480, 1 to 8\n"
+    "  --smooth                  fill the window at any scale, filtered\n"
+    "  --renderer KIND           auto (the default), software or accelerated\n"
+    "  --volume N                sound volume, 0 to 100 (default 50)\n"
+    "  --mute                    no sound at all\n"
+    "  --no-pause-when-inactive  play on when the window loses the focus\n"
+    "  --record FILE             record the game, its files too, to FILE\n"
+    "  --replay FILE             play a recorded game back in the window\n"
+    "  --verify FILE             replay a recording headless; its score as JSON\n"
+    "  --headless                no window, no sound: needs --script and --out\n"
+    "  --script FILE             a headless run's keys, - for standard input\n"
+    "  --out DIR                 a headless run's or replay's files, made if missing\n"
+    "  --fb-only                 a shot writes NAME.fb alone, no PNG\n"
+    "  --data-dir DIR            keep the game's files in DIR, made if missing\n"
+    "  --xdg-data-dir            keep them in $XDG_DATA_HOME/tundo, as the menu does\n"
+    "  -h, --help                show this help and exit\n"
+    "  -V, -v, --version         show the version and exit\n"
     "\n"
-    "The top-ten scoreboard (tundott.dat) and the saved games (tundo44.fil) live in the data\n"
-    "folder. F12 saves a screenshot, tundo-YYYYMMDD-HHMMSS.png, in $XDG_PICTURES_DIR when there\n"
-    "is one, else in the data folder. The window's settings last in\n"
-    "$XDG_CONFIG_HOME/tundo/tundo.conf (~/.config/tundo/tundo.conf); the options override it.\n";
+    "The scoreboard (tundott.dat) and the saved games (tundo44.fil) live in the\n"
+    "data folder, by default the current one. F12 saves a screenshot in\n"
+    "$XDG_PICTURES_DIR, else in the data folder. The window's settings last in\n"
+    "$XDG_CONFIG_HOME/tundo/tundo.conf, which the options override.\n";
 
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "tundo: %s\nTry 'tundo --help' for the options.\n", message.c_str());
@@ -75,9 +69,15 @@ RendererChoice renderer_choice(const std::string& text) {
     usage_error("--renderer takes auto, software or accelerated, not '" + text + "'");
 }
 
+// One file by its links and its names, or one that would be once made.
 bool same_file(const std::string& a, const std::string& b) {
+    namespace fs = std::filesystem;
     std::error_code error;
-    return std::filesystem::equivalent(a, b, error);
+    if (fs::equivalent(a, b, error)) return true;
+    const fs::path real_a = fs::weakly_canonical(a, error);
+    if (error) return false;
+    const fs::path real_b = fs::weakly_canonical(b, error);
+    return !error && real_a == real_b;
 }
 
 void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
@@ -110,8 +110,28 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
     if (!o.script.empty()) usage_error("--script goes with --headless (a window plays --replay)");
     if (!o.out.empty() && o.replay.empty()) usage_error("--out goes with --headless or --replay");
     if (o.fb_only && o.out.empty()) usage_error("--fb-only goes with --out");
-    if (!o.record.empty() && !o.replay.empty() && same_file(o.record, o.replay))
-        usage_error("--record would write over the game --replay plays");
+}
+
+// A recording is written from its start, so it must not be one of the files the game keeps.
+void check_recording(const LaunchOptions& o) {
+    if (o.record.empty()) return;
+    const std::filesystem::path data = o.data_dir.empty() ? "." : o.data_dir;
+    const std::string settings = settings_file_path();
+    const std::string settings_lock =
+        settings.empty()
+            ? ""
+            : (std::filesystem::path(settings).parent_path() / data_lock_file).string();
+    const std::pair<std::string, const char*> kept[] = {
+        {o.replay, "the game --replay plays"},
+        {(data / top_ten_file).lexically_normal().string(), "the scoreboard"},
+        {(data / saved_games_file).lexically_normal().string(), "the saved games"},
+        {(data / data_lock_file).lexically_normal().string(), "the lock of the data files"},
+        {(data / last_game_file()).lexically_normal().string(), "the last game kept"},
+        {settings, "the settings"},
+        {settings_lock, "the lock of the settings"}};
+    for (const auto& [path, what] : kept)
+        if (!path.empty() && same_file(o.record, path))
+            usage_error("--record would write over " + std::string(what) + ", " + path);
 }
 
 } // namespace
@@ -207,6 +227,7 @@ LaunchOptions read_options(int argc, char** argv) {
         if (options.data_dir.empty())
             usage_error("--xdg-data-dir needs HOME or XDG_DATA_HOME to name a folder");
     }
+    check_recording(options);
     if (!options.data_dir.empty()) make_paths_absolute(options);
     return options;
 }

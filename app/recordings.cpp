@@ -3,6 +3,7 @@
 #include "game/state.h"
 #include "game/state_json.h"
 #include "game/version.h"
+#include "platform/file_bytes.h"
 #include "platform/json_text.h"
 #include "store/data_files.h"
 
@@ -13,12 +14,13 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 namespace {
 
 const char* const carried_files[] = {top_ten_file, saved_games_file};
+// A recording carries a data file whole, as much of it as the game reads.
+static_assert(script_limits.largest_file_block == longest_data_file);
 std::string fresh_folder;
 
 void remove_fresh_folder() {
@@ -93,24 +95,22 @@ bool start_of_recording(std::int64_t start_of_day_ns, RecordingStart& start, std
     start.header = {
         recording_format, game_version, TUNDO_VERSION, {std::string(no_play_options)}, utc_now()};
     for (const char* name : carried_files) {
-        std::ifstream in(name, std::ios::binary);
-        if (!in) {
-            if (errno != ENOENT) {
-                reason = std::string("cannot read ") + name + ": " + std::strerror(errno);
-                return false;
-            }
+        const FileBytes file = read_file_bytes(name, longest_data_file + 1);
+        if (!file.found) {
             start.files.push_back({name, std::nullopt});
             continue;
         }
-        std::ostringstream bytes;
-        bytes << in.rdbuf();
-        if (bytes.str().size() > script_limits.largest_file_block) {
-            reason = std::string(name) + " is larger than the " +
-                     std::to_string(script_limits.largest_file_block) +
-                     " bytes a recording carries of a data file";
+        if (file.error || !file.regular()) {
+            reason = std::string("cannot read ") + name + ": " +
+                     (file.error ? std::strerror(file.error) : file_kind_in_words(file.mode));
             return false;
         }
-        start.files.push_back({name, bytes.str()});
+        if (file.cut()) {
+            reason = std::string(name) + " is larger than the " +
+                     std::to_string(longest_data_file) + " bytes the game reads of a data file";
+            return false;
+        }
+        start.files.push_back({name, file.bytes});
     }
     return true;
 }

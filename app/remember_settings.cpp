@@ -54,15 +54,6 @@ const char* const default_settings =
 // Long enough for another copy of the game to finish its own change.
 constexpr std::chrono::seconds lock_patience{1};
 
-// A settings file kept elsewhere through a symbolic link, with the rest of one's dotfiles say,
-// is rewritten where it is, and the link stays.
-fs::path real_file(const std::string& path) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path target = fs::weakly_canonical(path, error);
-    return error ? fs::path(path) : target;
-}
-
 // The line of `key` in the file: its own, else the first that has it commented out.
 std::optional<std::size_t> place_of(const std::vector<TextLine>& lines, std::string_view key) {
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -120,7 +111,9 @@ bool remember_settings(const std::string& path,
         reason = "cannot write '" + key + " = " + value + "' as one line";
         return false;
     }
-    const fs::path file = real_file(path);
+    // A settings file kept elsewhere through a symbolic link, with the rest of one's dotfiles
+    // say, is rewritten where it is, and the link stays.
+    const fs::path file = file_behind_links(path);
     if (const int error = make_folders(file.parent_path())) {
         reason = failure_in_words(error);
         return false;

@@ -2,14 +2,13 @@
 
 #include "app/settings_text.h"
 #include "app/xdg_folders.h"
+#include "platform/file_bytes.h"
 #include "store/data_files.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -24,35 +23,19 @@ std::string settings_file_path() {
 }
 
 SettingsBytes read_settings_bytes(const std::string& path) {
+    const FileBytes file = read_file_bytes(path, longest_settings_file);
     SettingsBytes bytes;
-    // Without O_NONBLOCK a pipe put in the file's place would hold the game up at its start.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int error = errno;
-        bytes.found = error != ENOENT;
-        if (bytes.found) bytes.failure = failure_in_words(error);
-        return bytes;
-    }
-    bytes.found = true;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0)
-        bytes.failure = failure_in_words(errno);
-    else if (S_ISDIR(status.st_mode))
+    bytes.found = file.found;
+    if (file.error != 0)
+        bytes.failure = failure_in_words(file.error);
+    else if (file.found && S_ISDIR(file.mode))
         bytes.failure = failure_in_words(EISDIR);
-    else if (!S_ISREG(status.st_mode))
+    else if (file.found && !file.regular())
         bytes.failure = "not a regular file";
-    char buffer[4096];
-    while (bytes.failure.empty()) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) bytes.failure = failure_in_words(errno);
-        if (n <= 0) break;
-        bytes.text.append(buffer, std::size_t(n));
-        if (bytes.text.size() > longest_settings_file)
-            bytes.failure = "longer than " + std::to_string(longest_settings_file >> 10) + " KiB";
-    }
-    ::close(fd);
-    if (!bytes.failure.empty()) bytes.text.clear();
+    else if (file.cut())
+        bytes.failure = "longer than " + std::to_string(longest_settings_file >> 10) + " KiB";
+    else
+        bytes.text = file.bytes;
     return bytes;
 }
 

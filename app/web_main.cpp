@@ -8,6 +8,7 @@
 #include "app/time_of_day.h"
 #include "flow/main_loop.h"
 #include "game/state_json.h"
+#include "platform/file_bytes.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
 #include "platform/machine.h"
@@ -55,9 +56,11 @@ EMSCRIPTEN_KEEPALIVE const char* page_data_file_summary(int file, const char* by
 // page puts another in its place: the copy's name, or the reason it could not be kept after a
 // colon.
 EMSCRIPTEN_KEEPALIVE const char* page_keep_replaced_file(int file) {
-    int error = 0;
-    const std::optional<std::string> kept =
-        keep_damaged_copy(file == 0 ? top_ten_file : saved_games_file, error);
+    const char* name = file == 0 ? top_ten_file : saved_games_file;
+    const FileBytes now = read_file_bytes(name, longest_data_file);
+    int error = now.error;
+    std::optional<std::string> kept;
+    if (error == 0) kept = keep_damaged_copy(name, now.bytes, now.mode, error);
     page_answer = kept ? *kept : ": " + failure_in_words(error);
     return page_answer.c_str();
 }

@@ -40,7 +40,7 @@ add_dependencies(tundo_bench tundo_demo tundo_level)
 target_compile_definitions(tundo_bench PRIVATE TUNDO_EXE="$<TARGET_FILE:tundo>")
 add_dependencies(tundo_bench tundo)
 add_executable(tundo_figures bench/figures/window_figures.cpp bench/figures/peer.cpp
-  bench/figures/xvfb.cpp bench/game_runs.cpp
+  tests/xvfb.cpp bench/game_runs.cpp
   bench/child_run.cpp)
 target_include_directories(tundo_figures PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(tundo_figures PRIVATE TUNDO_EXE="$<TARGET_FILE:tundo>")

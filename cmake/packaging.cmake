@@ -9,6 +9,15 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 # under the prefix, which is on the PATH as ~/.local/bin and /usr/local/bin are.
 install(TARGETS tundo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT command)
 install(TARGETS tundo RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+# A stripped install (`cmake --install --strip`, and cpack's) strips as Debian does: the
+# compiler's notes in .comment go with the symbols and the debug information.
+foreach(place IN ITEMS "${CMAKE_INSTALL_BINDIR};command" "games;debian;EXCLUDE_FROM_ALL")
+  list(POP_FRONT place folder)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/tundo\" COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${place})
+endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.metainfo.xml"

@@ -86,11 +86,18 @@ check "Depends '$depends' names no libSDL2" grep -q 'libsdl2-2\.0-0 (>= ' <<< "$
 check "Depends '$depends' names no libpng" grep -q 'libpng16-16 (>= ' <<< "$depends"
 check "the description has no long part" test "$(field Description | wc -l)" -gt 1
 
-# Lintian's errors fail the check; its warnings and notes are shown.
-if lintian --fail-on error --display-info "$deb" > "$work/lintian.log" 2>&1; then pass; else fail lintian; fi
+# Every finding of lintian fails the check, its notes and pedantic ones too, but for the tags
+# named here, each with the reason it stands; none stands today. (The game is built with Debian's
+# hardening flags and stripped of .comment, which lintian's hardening and section tags look for.)
+accepted_tags=()
+suppressed=()
+[ ${#accepted_tags[@]} -eq 0 ] || suppressed=(--suppress-tags "$(IFS=,; echo "${accepted_tags[*]}")")
+if lintian --pedantic --display-info --fail-on error,warning,info,pedantic "${suppressed[@]}" \
+    "$deb" > "$work/lintian.log" 2>&1; then pass; else fail lintian; fi
 grep -v '^running with root privileges' "$work/lintian.log" | sed 's/^/check_deb: lintian: /' || true
 echo "check_deb: lintian: $(grep -c '^E:' "$work/lintian.log" || true) errors," \
-    "$(grep -c '^W:' "$work/lintian.log" || true) warnings, $(grep -c '^I:' "$work/lintian.log" || true) notes"
+    "$(grep -c '^W:' "$work/lintian.log" || true) warnings, $(grep -c '^I:' "$work/lintian.log" || true) notes," \
+    "$(grep -c '^P:' "$work/lintian.log" || true) pedantic"
 
 tree=$work/tree
 dpkg-deb -x "$deb" "$tree"

@@ -8,10 +8,11 @@ tundo_game_packages=(
     console-setup-linux # the VGA console font the glyphs are made from
 )
 
-# What the tests, the benchmarks, the bot and the figures need on top: the figures and the tests of
-# recordings run the window under an X server of their own (Xvfb), where the tests press its keys
-# as a player does (xdotool).
-tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool)
+# What the tests, the benchmarks, the bot and the figures need on top: the figures, the test of
+# the whole screen without a window manager and the tests of recordings run the window under an X
+# server of their own (Xvfb), the tests pressing its keys through it (xdotool) and one reading its
+# pixels back (xwd, in x11-apps).
+tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)
@@ -50,28 +51,91 @@ configure_tundo() {
     cmake -S "$tundo_root" -B "$dir" -DTUNDO_WERROR=$werror "$@"
 }
 
+# A path as a developer reads it: from the top of the tree when it is in it.
+shown_path() {
+    local path=$1
+    printf '%s' "${path#"$tundo_root"/}"
+}
+
+# Reads a build's output: every line goes to the log, and the terminal gets a line naming the
+# step running whenever ten seconds have passed since the last, or five went by with no output
+# at all, as a link does; never twice for one step. Usage: build_progress LOG [FIRST_STEP].
+build_progress() {
+    local log=$1 step=${2:-} percent="" shown="" last=$EPOCHSECONDS line status
+    local pattern='^\[ *([0-9]+)%\] (.*)$'
+    while :; do
+        if IFS= read -r -t 5 line; then
+            printf '%s\n' "$line" >>"$log"
+            if [[ $line =~ $pattern ]]; then
+                percent="${BASH_REMATCH[1]}%"
+                step=${BASH_REMATCH[2]}
+                [[ $step =~ ^Building\ CXX\ object\ CMakeFiles/[^/]+\.dir/(.*)\.o$ ]] &&
+                    step="compiling ${BASH_REMATCH[1]}"
+                [[ $step =~ ^Linking\ CXX\ (executable|static\ library)\ (.*)$ ]] &&
+                    step="linking ${BASH_REMATCH[2]}"
+                [[ $step == Built\ target* ]] && continue
+            fi
+            ((EPOCHSECONDS - last >= 10)) || continue
+        else
+            status=$?
+            ((status > 128)) || return 0
+        fi
+        [ -n "$step" ] && [ "$step" != "$shown" ] || continue
+        printf '  %4s  %.72s\n' "$percent" "$step"
+        shown=$step
+        last=$EPOCHSECONDS
+    done
+}
+
+# Usage: run_build LOG [FIRST_STEP] -- COMMAND...: runs COMMAND, its output added to LOG with
+# progress lines on the terminal; when it fails, what it said but for make's progress lines, and
+# where the whole log is.
+run_build() {
+    local log=$1 first=""
+    shift
+    [ "$1" = -- ] || {
+        first=$1
+        shift
+    }
+    shift
+    if "$@" 2>&1 | build_progress "$log" "$first"; then return 0; fi
+    grep -Ev '^\[ *[0-9]+%\] |^-- ' "$log" | tail -n 200 >&2 || true
+    echo "The build failed; the whole log is in $(shown_path "$log")" >&2
+    return 1
+}
+
+# Usage: build_in LOG WHAT BUILD_DIR [extra cmake arguments] -- [cmake --build arguments]:
+# configures and builds, its output in the log alone, progress lines on the terminal.
+build_in() {
+    local log=$1 what=$2 dir=$3
+    shift 3
+    local configure=()
+    while [ "$1" != -- ]; do
+        configure+=("$1")
+        shift
+    done
+    shift
+    mkdir -p "$dir"
+    : >"$log"
+    echo "Building $what in $(shown_path "$dir") (log: $(shown_path "$log"))"
+    run_build "$log" configuring -- configure_tundo "$dir" "${configure[@]}" &&
+        run_build "$log" -- cmake --build "$dir" -j "$(nproc)" "$@"
+}
+
 # Usage: build_tundo BUILD_DIR [extra cmake arguments]: everything, tests included.
 build_tundo() {
     local dir=$1
+    shift
     install_missing_packages "${tundo_game_packages[@]}" "${tundo_test_packages[@]}"
-    configure_tundo "$@"
-    cmake --build "$dir" -j "$(nproc)"
+    build_in "$dir/build.log" "everything" "$dir" "$@" --
 }
 
-# Usage: build_game BUILD_DIR [extra cmake arguments]: the game alone, its output in a log that
-# is shown only when the build fails.
+# Usage: build_game BUILD_DIR [extra cmake arguments]: the game alone.
 build_game() {
     local dir=$1
+    shift
     install_missing_packages "${tundo_game_packages[@]}"
-    mkdir -p "$dir"
-    local log=$dir/build.log
-    echo "Building TUNDO (the build's log: $log)"
-    if ! { configure_tundo "$@" && cmake --build "$dir" -j "$(nproc)" --target tundo; } \
-        >"$log" 2>&1; then
-        tail -n 40 "$log"
-        echo "The build failed; the whole log is in $log" >&2
-        return 1
-    fi
+    build_in "$dir/build.log" TUNDO "$dir" "$@" -- --target tundo
 }
 
 # Usage: build_web BUILD_DIR [TARGET]: the web page, or the target named (tundo_web_tests: the
@@ -83,7 +147,10 @@ build_web() {
     # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
     # node-acorn installs only when NODE_PATH names its folder.
     local acorn modules
-    acorn=$(dpkg -L node-acorn | grep -m1 '/acorn/package.json$')
+    # grep reads the whole list: stopping at the first line would end dpkg by a broken pipe,
+    # which pipefail takes for a failure, now and then.
+    acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
+    acorn=${acorn%%$'\n'*}
     modules=${acorn%/acorn/package.json}
     mkdir -p "$dir"
     local log=$dir/build.log
@@ -98,4 +165,68 @@ build_web() {
         echo "The build failed; the whole log is in $log" >&2
         return 1
     fi
+}
+
+# Usage: run_tests BUILD_DIR [ctest arguments]: the tests, ctest's whole output in
+# BUILD_DIR/test.log; on the terminal a progress line every five seconds naming the tests that
+# have run longest, each failure as ctest shows it, with the test's output, and ctest's summary.
+run_tests() {
+    local dir=$1
+    shift
+    local log=$dir/test.log
+    echo "Testing in $(shown_path "$dir") (log: $(shown_path "$log"))"
+    : >"$log"
+    ctest --test-dir "$dir" --output-on-failure -j "$(nproc)" "$@" 2>&1 | test_progress "$log"
+}
+
+# Reads ctest's output into the log, and shows what run_tests says it shows.
+test_progress() {
+    local log=$1 line status done=0 total=0 showing=false summary=false last=$EPOCHSECONDS
+    local started=() names=()
+    local start_pattern='^ *Start +([0-9]+): (.+)$'
+    local result_pattern='^ *([0-9]+)/([0-9]+) Test +#([0-9]+): .+ \.+ *([^ ].*)$'
+    while :; do
+        if IFS= read -r -t 5 line; then
+            printf '%s\n' "$line" >>"$log"
+            if $summary || [[ $line =~ ^[0-9]+%\ tests\ passed ]]; then
+                summary=true
+                printf '%s\n' "$line"
+                continue
+            elif [[ $line =~ $start_pattern ]]; then
+                started[${BASH_REMATCH[1]}]=$EPOCHSECONDS
+                names[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
+                showing=false
+            elif [[ $line =~ $result_pattern ]]; then
+                done=${BASH_REMATCH[1]}
+                total=${BASH_REMATCH[2]}
+                unset "started[${BASH_REMATCH[3]}]"
+                showing=false
+                [[ ${BASH_REMATCH[4]} == Passed* ]] || showing=true
+            fi
+            $showing && printf '%s\n' "$line"
+            ((EPOCHSECONDS - last >= 5)) || continue
+        else
+            status=$?
+            ((status > 128)) || return 0
+            ((EPOCHSECONDS - last >= 5)) || continue
+        fi
+        last=$EPOCHSECONDS
+        ((${#started[@]} > 0)) && tests_running "$done" "$total" started names
+    done
+}
+
+# The progress line: how many tests are done (of how many) and running, and the one that has run
+# longest, its name cut short where the line would pass 80 columns.
+tests_running() {
+    local -n since=$3 named=$4
+    local text="  $1" number longest="" seconds
+    (($2 == 0)) || text="  $1/$2"
+    text+=", ${#since[@]} running, longest:"
+    for number in "${!since[@]}"; do
+        [ -n "$longest" ] && ((since[number] >= since[longest])) || longest=$number
+    done
+    seconds=" ($((EPOCHSECONDS - since[longest])) s)"
+    local room=$((80 - ${#text} - 1 - ${#seconds})) name=${named[$longest]}
+    ((${#name} <= room)) || name="${name:0:$((room - 3))}..."
+    printf '%s %s%s\n' "$text" "$name" "$seconds"
 }

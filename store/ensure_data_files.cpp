@@ -2,11 +2,7 @@
 
 #include "game/state.h"
 #include "platform/backend.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <unistd.h>
+#include "platform/file_bytes.h"
 
 namespace {
 
@@ -19,20 +15,15 @@ std::string empty_top_ten() {
     return lines;
 }
 
-// Opens the file for reading and closes it. Only a file that is not there is made, and only
-// while it is still not there once the other copies of the game have had their turn: one that
-// is there, readable or not, is never written over.
-void ensure(const char* path, const char* temp_path, const std::string& empty_contents) {
-    if (std::FILE* file = std::fopen(path, "rb")) {
-        std::fclose(file);
-        return;
-    }
-    if (errno != ENOENT) {
-        std::fprintf(stderr, "tundo: cannot read %s: %s\n", path, std::strerror(errno));
-        end_program(1);
-    }
+// A readable file there is left alone without waiting for the lock. Anything else goes through
+// the locked rewrite, which says what is wrong with a file there that cannot be read, and makes
+// one only while it is still not there once the other copies of the game have had their turn:
+// one that is there, readable or not, is never written over.
+void ensure(const DataFile& file, const std::string& empty_contents) {
+    const FileBytes there = read_file_bytes(file.name, 0);
+    if (there.found && there.regular() && there.error == 0) return;
     const std::optional<std::string> failure =
-        rewrite_data_file(path, temp_path, [&](std::istream& now, bool&) {
+        rewrite_data_file(file, [&](std::istream& now, bool&) {
             return now ? std::nullopt : std::optional(empty_contents);
         });
     if (failure) end_program(1);
@@ -42,7 +33,7 @@ void ensure(const char* path, const char* temp_path, const std::string& empty_co
 
 void ensure_data_files() {
     state.file_step = 1;
-    ensure(saved_games_file, saved_games_temp_file, std::string("0") + line_end);
+    ensure(saved_games_data, std::string("0") + line_end);
     state.file_step = 2;
-    ensure(top_ten_file, top_ten_temp_file, empty_top_ten());
+    ensure(top_ten_data, empty_top_ten());
 }

@@ -17,6 +17,8 @@ std::string failure_in_words(int error) {
         return "read-only disk";
     case EISDIR:
         return "a folder is in the way";
+    case ELOOP:
+        return "a link is in the way";
     case ETIMEDOUT:
         return "another TUNDO is using the files";
     default:

@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
+#include <sstream>
 
 namespace {
 
@@ -17,16 +17,16 @@ constexpr std::size_t longest_file = 1 + most_saved_games * (3 + 2 * player_fiel
 // The lines of the file, taken one at a time.
 class LineReader {
   public:
-    explicit LineReader(std::vector<std::string> lines) : lines_(std::move(lines)) {}
+    explicit LineReader(std::vector<DataLine> lines) : lines_(std::move(lines)) {}
 
-    std::optional<std::string> text() {
+    std::optional<DataLine> line() {
         if (next_ >= lines_.size()) return std::nullopt;
         return lines_[next_++];
     }
     std::optional<double> number() {
-        const std::optional<std::string> line = text();
-        if (!line) return std::nullopt;
-        return read_number_line(*line);
+        const std::optional<DataLine> line = this->line();
+        if (!line || !line->whole) return std::nullopt;
+        return read_number_line(line->text);
     }
     std::size_t left() const { return lines_.size() - next_; }
     bool only_blanks_from(std::size_t first, std::istream& rest) const {
@@ -35,7 +35,7 @@ class LineReader {
     std::size_t next() const { return next_; }
 
   private:
-    std::vector<std::string> lines_;
+    std::vector<DataLine> lines_;
     std::size_t next_ = 0;
 };
 
@@ -50,11 +50,11 @@ std::optional<int> whole_number(std::optional<double> value) {
 enum class Record { read, passed_over, ended };
 
 Record read_record(LineReader& lines, SavedGame& game, bool& damaged) {
-    const std::optional<std::string> description = lines.text();
+    const std::optional<DataLine> description = lines.line();
     if (!description) return Record::ended;
     // The game never writes a longer one; a longer line is cut as the entry would cut it.
-    game.description = description->substr(0, longest_description);
-    if (description->size() > game.description.size()) damaged = true;
+    game.description = description->text.substr(0, longest_description);
+    if (description->text.size() > game.description.size()) damaged = true;
     const std::optional<int> players = whole_number(lines.number());
     if (players != 1 && players != 2) return Record::ended;
     game.players = *players;
@@ -100,7 +100,7 @@ std::vector<SavedGame> read_saved_games(std::istream& in, bool& damaged) {
 }
 
 std::vector<SavedGame> read_saved_games() {
-    std::ifstream in(saved_games_file, std::ios::binary);
+    std::istringstream in(data_file_bytes(saved_games_file));
     bool damaged = false;
     return read_saved_games(in, damaged);
 }
@@ -118,7 +118,7 @@ std::string saved_games_text(const std::vector<SavedGame>& games) {
 }
 
 std::optional<std::string> change_saved_games(const SavedGamesChange& change) {
-    return rewrite_data_file(saved_games_file, saved_games_temp_file,
+    return rewrite_data_file(saved_games_data,
                              [&](std::istream& now, bool& damaged) -> std::optional<std::string> {
                                  std::vector<SavedGame> games = read_saved_games(now, damaged);
                                  if (!change(games)) return std::nullopt;

@@ -6,8 +6,8 @@
 #include "platform/line_item.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 namespace {
@@ -15,11 +15,13 @@ namespace {
 constexpr std::size_t lines_per_place = 3;
 constexpr std::size_t lines_of_board = top_ten_places * lines_per_place;
 
-std::optional<TopTenEntry> read_place(const std::vector<std::string>& lines, std::size_t first) {
-    const std::optional<std::string> name = read_item(lines[first]);
+std::optional<TopTenEntry> read_place(const std::vector<DataLine>& lines, std::size_t first) {
+    for (std::size_t n = first; n < first + lines_per_place; ++n)
+        if (!lines[n].whole) return std::nullopt;
+    const std::optional<std::string> name = read_item(lines[first].text);
     if (!name || !storable_top_ten_name(*name)) return std::nullopt;
-    const std::optional<double> score = read_number_line(lines[first + 1]);
-    const std::optional<double> level = read_number_line(lines[first + 2]);
+    const std::optional<double> score = read_number_line(lines[first + 1].text);
+    const std::optional<double> level = read_number_line(lines[first + 2].text);
     if (!score || !level) return std::nullopt;
     return TopTenEntry{*name, *score, *level};
 }
@@ -36,7 +38,7 @@ bool storable_top_ten_name(std::string_view name) {
 
 // Every place has its own three lines, so a place that cannot be read costs no other place.
 bool read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board) {
-    const std::vector<std::string> lines = read_data_lines(in, lines_of_board);
+    const std::vector<DataLine> lines = read_data_lines(in, lines_of_board);
     std::fill(board.begin(), board.end(), TopTenEntry{});
     bool damaged = lines.size() % lines_per_place != 0;
     for (std::size_t place = 0; (place + 1) * lines_per_place <= lines.size(); ++place) {
@@ -52,7 +54,7 @@ bool read_top_ten(std::istream& in, std::span<TopTenEntry, top_ten_places> board
 }
 
 void read_top_ten(std::span<TopTenEntry, top_ten_places> board) {
-    std::ifstream in(top_ten_file, std::ios::binary);
+    std::istringstream in(data_file_bytes(top_ten_file));
     read_top_ten(in, board);
 }
 
@@ -65,11 +67,10 @@ std::string top_ten_text(std::span<const TopTenEntry, top_ten_places> board) {
 }
 
 std::optional<std::string> change_top_ten(const TopTenChange& change) {
-    return rewrite_data_file(top_ten_file, top_ten_temp_file,
-                             [&](std::istream& now, bool& damaged) {
-                                 std::array<TopTenEntry, top_ten_places> board;
-                                 damaged = read_top_ten(now, board);
-                                 change(board);
-                                 return std::optional(top_ten_text(board));
-                             });
+    return rewrite_data_file(top_ten_data, [&](std::istream& now, bool& damaged) {
+        std::array<TopTenEntry, top_ten_places> board;
+        damaged = read_top_ten(now, board);
+        change(board);
+        return std::optional(top_ten_text(board));
+    });
 }

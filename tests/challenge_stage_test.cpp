@@ -160,12 +160,13 @@ TEST_F(ChallengeStage, AWinSavedIsOfferedToTheTopTen) {
     EXPECT_EQ(player().lives, 10);
 }
 
-// A save that cannot be written says so; left untried, the game goes on as after a yes, with
-// the board's offer and the question whether to go on, and nothing was saved.
+// A save that cannot be written (the player made the file read-only) says so; left untried, the
+// game goes on as after a yes, with the board's offer and the question whether to go on, and
+// nothing was saved.
 TEST_F(ChallengeStage, ASaveThatFailsIsShownAndTheSectionGoesOn) {
     ensure_data_files();
     const std::string old_games = read_file(saved_games_file);
-    std::filesystem::create_directory(saved_games_temp_file);
+    std::filesystem::permissions(saved_games_file, std::filesystem::perms(0444));
     set_up(green_invasion, 5);
     std::string failed;
     std::string placed;
@@ -182,8 +183,8 @@ TEST_F(ChallengeStage, ASaveThatFailsIsShownAndTheSectionGoesOn) {
     ScriptedKeys keys(presses);
     run_challenge_stage();
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(failed.substr(20, 24) + failed.substr(100, 22),
-              "Could not save the game:a folder is in the way");
+    EXPECT_EQ(failed.substr(20, 24) + failed.substr(100, 29),
+              "Could not save the game:the saved games are read-only");
     EXPECT_EQ(read_file(saved_games_file), old_games);
     EXPECT_EQ(placed.substr(24, 27), " on the Top Ten Scoreboard.");
     EXPECT_EQ(state.top_ten_mark[1], 5400);

@@ -66,6 +66,21 @@ TEST(DataFolder, TheOptionsNameTheFolderTheGameReadsAndWrites) {
     }
 }
 
+// Played in a checkout of its own source, the game's files are ones git ignores: a player's
+// board and lock never show as changes.
+TEST(DataFolder, AGamePlayedInACheckoutLeavesItsStatusClean) {
+    TempDir dir;
+    if (run_in(dir, "git --version").status != 0) GTEST_SKIP() << "no git";
+    ASSERT_EQ(run_in(dir, "git init -q checkout").status, 0);
+    write_file(dir / "checkout/.gitignore", read_file(TUNDO_SOURCE_DIR "/.gitignore"));
+    const RunResult run = run_with(dir, "", "--data-dir checkout");
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_TRUE(fs::exists(dir.path / "checkout/tundo.lock"));
+    const RunResult status = run_in(dir, "git -C checkout status --porcelain -uall");
+    ASSERT_EQ(status.status, 0) << status.err;
+    EXPECT_EQ(status.out, "?? .gitignore\n");
+}
+
 TEST(DataFolder, AMissingFolderIsMadePrivateToTheUser) {
     TempDir dir;
     const RunResult run = run_with(dir, "XDG_DATA_HOME=\"$PWD/new/share\"", "--xdg-data-dir");
@@ -93,6 +108,21 @@ TEST(DataFolder, AFolderThatCannotBeMadeEndsTheGameWithTheReason) {
               std::string::npos)
         << run.err;
     EXPECT_FALSE(fs::exists(dir / "board.txt"));
+}
+
+// The outputs' folder is made when missing, as the data folder is, for a headless run and for a
+// replay alike.
+TEST(OutputFolder, IsMadeWhenMissing) {
+    for (const char* run_kind : {"--headless --script", "--replay"}) {
+        SCOPED_TRACE(run_kind);
+        TempDir dir;
+        write_file(dir / "script.txt", "wait 0.5\nshot title\n");
+        const RunResult run =
+            run_in(dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy '" + std::string(TUNDO_EXE) +
+                            "' " + run_kind + " script.txt --out shots/today --fb-only");
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(fs::file_size(dir.path / "shots/today/title.fb"), 640u * 480u);
+    }
 }
 
 TEST(PicturesFolder, IsTheDesktopsWhenItExists) {

@@ -6,23 +6,34 @@
 
 namespace {
 
-// The lines of a text as read_data_lines gives them.
+// The lines of a text as read_data_lines gives them, a line cut marked by a "~" after it.
 std::vector<std::string> lines_of(const std::string& text, std::size_t most) {
     std::istringstream in(text);
-    return read_data_lines(in, most);
+    std::vector<std::string> lines;
+    for (const DataLine& line : read_data_lines(in, most))
+        lines.push_back(line.text + (line.whole ? "" : "~"));
+    return lines;
 }
 
 TEST(DataLines, ReadsLinesWhateverTheirEndsAndCutsLongOnes) {
     EXPECT_EQ(lines_of("a\r\nb\nc\rd\r\n\r\nlast", 100),
               (std::vector<std::string>{"a", "b", "c", "d", "", "last"}));
     EXPECT_EQ(lines_of("a\r\nb\nc\rd\r\n\r\nlast", 2), (std::vector<std::string>{"a", "b"}));
-    const std::vector<std::string> lines = lines_of(std::string(5000, 'x') + "\r\ny\r\n", 100);
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[0].size(), 1000u);
-    EXPECT_EQ(lines[1], "y");
+    EXPECT_EQ(lines_of(std::string(5000, 'x') + "\r\ny\r\n", 100),
+              (std::vector<std::string>{std::string(1000, 'x') + "~", "y"}));
+    EXPECT_EQ(lines_of(std::string(1000, 'x') + "\r\n", 100),
+              (std::vector<std::string>{std::string(1000, 'x')}));
     EXPECT_EQ(lines_of("", 100), std::vector<std::string>{});
     std::ifstream missing("/nonexistent/tundott.dat", std::ios::binary);
-    EXPECT_EQ(read_data_lines(missing, 100), std::vector<std::string>{});
+    EXPECT_EQ(read_data_lines(missing, 100), std::vector<DataLine>{});
+}
+
+// A line cut is damaged whatever it held: what was cut off is not there to be written back.
+TEST(DataLines, ALineCutIsNoBlankLine) {
+    std::istringstream blanks(std::string(3000, ' ') + "\r\n");
+    const std::vector<DataLine> lines = read_data_lines(blanks, 100);
+    std::istringstream rest("");
+    EXPECT_FALSE(only_blanks_left(lines, 0, rest));
 }
 
 TEST(DataLines, NumbersAsTheFilesStoreThem) {
@@ -33,7 +44,13 @@ TEST(DataLines, NumbersAsTheFilesStoreThem) {
                                                                    {"-.25", -0.25},
                                                                    {" 1.234568E+07 ", 12345680},
                                                                    {" 4.5 ", 4.5},
-                                                                   {"", std::nullopt},
+                                                                   {"+5", 5},
+                                                                   {" +.5 ", 0.5},
+                                                                   {"+-5", std::nullopt},
+                                                                   {"-+5", std::nullopt},
+                                                                   {"+", std::nullopt},
+                                                                   {"", 0},
+                                                                   {"   ", 0},
                                                                    {"Ann", std::nullopt},
                                                                    {"12x", std::nullopt},
                                                                    {"1,2", std::nullopt},

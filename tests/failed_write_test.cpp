@@ -1,5 +1,5 @@
-// A change of the data files that cannot be written, through the real launcher: a temporary
-// file that is a folder, a full disk, a folder that may not be written to. The old file stays,
+// A change of the data files that cannot be written, through the real launcher: a data file its
+// player made read-only, a full disk, a folder that may not be written to. The old file stays,
 // the player reads why on the screen in red and presses a key, and the game goes on: a save can
 // be tried again or left for the level, a board entry or a delete goes back to the game's flow.
 #include "child_process.h"
@@ -23,7 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Fault { temp_is_a_folder, full_disk, read_only_folder };
+enum class Fault { read_only_file, full_disk, read_only_folder };
 
 const uid_t nobody = 65534;
 
@@ -131,10 +131,11 @@ const Operation delete_game{
     .message = "Could not delete the game",
     .check_back = back_at_the_list};
 
-const char* reason_of(Fault fault) {
+const char* reason_of(const Operation& operation, Fault fault) {
     switch (fault) {
-    case Fault::temp_is_a_folder:
-        return "a folder is in the way";
+    case Fault::read_only_file:
+        return operation.data_file == std::string("tundott.dat") ? "the scoreboard is read-only"
+                                                                 : "the saved games are read-only";
     case Fault::full_disk:
         return "disk full";
     case Fault::read_only_folder:
@@ -145,8 +146,8 @@ const char* reason_of(Fault fault) {
 
 const char* error_of(Fault fault) {
     switch (fault) {
-    case Fault::temp_is_a_folder:
-        return "Is a directory";
+    case Fault::read_only_file:
+        return "it is read-only";
     case Fault::full_disk:
         return "File too large";
     case Fault::read_only_folder:
@@ -205,8 +206,8 @@ class FailedWrite : public testing::TestWithParam<Case> {
         write_file(game_ + "/script.txt", operation.script);
         write_file(game_ + "/" + operation.data_file, operation.old_content);
         write_file(game_ + "/" + operation.other_file, operation.other_content);
-        if (GetParam().fault == Fault::temp_is_a_folder)
-            fs::create_directory(game_ + "/" + operation.temp_file);
+        if (GetParam().fault == Fault::read_only_file)
+            fs::permissions(game_ + "/" + operation.data_file, fs::perms(0444));
         if (as_nobody_) {
             for (const std::string& path :
                  {game_, out_, game_ + "/setup.txt", game_ + "/script.txt",
@@ -261,15 +262,17 @@ TEST_P(FailedWrite, IsShownInRedAndLeavesTheOldFile) {
     const FaultedRun run = this->run();
     ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << run.err;
     EXPECT_EQ(data(), operation.old_content);
-    if (GetParam().fault != Fault::temp_is_a_folder) {
-        EXPECT_FALSE(fs::exists(game_ + "/" + operation.temp_file));
+    EXPECT_FALSE(fs::exists(game_ + "/" + operation.temp_file));
+    if (GetParam().fault == Fault::read_only_file) {
+        EXPECT_EQ(fs::status(game_ + "/" + operation.data_file).permissions(), fs::perms(0444));
     }
     EXPECT_EQ(run.err, std::string("tundo: cannot write ") + operation.data_file + ": " +
                            error_of(GetParam().fault) + "\n");
 
     const auto failed = run.outputs.find("failed");
     ASSERT_NE(failed, run.outputs.end()) << "no screen at the failure";
-    const std::vector<std::string> wanted = message_lines(operation, reason_of(GetParam().fault));
+    const std::vector<std::string> wanted =
+        message_lines(operation, reason_of(operation, GetParam().fault));
     int row = operation.row;
     for (const std::string& line : wanted)
         EXPECT_EQ(failed->second.at(row++ - 1).substr(operation.column - 1, line.size()), line);
@@ -310,17 +313,17 @@ void back_at_the_list(const FaultedRun& run, int) {
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
-    const char* faults[] = {"TempIsAFolder", "FullDisk", "ReadOnlyFolder"};
+    const char* faults[] = {"ReadOnlyFile", "FullDisk", "ReadOnlyFolder"};
     return std::string(info.param.operation.name) + "_" + faults[int(info.param.fault)];
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FailedWrite,
-    testing::Values(Case{heart_save, Fault::temp_is_a_folder}, Case{heart_save, Fault::full_disk},
+    testing::Values(Case{heart_save, Fault::read_only_file}, Case{heart_save, Fault::full_disk},
                     Case{heart_save, Fault::read_only_folder},
-                    Case{board_entry, Fault::temp_is_a_folder}, Case{board_entry, Fault::full_disk},
+                    Case{board_entry, Fault::read_only_file}, Case{board_entry, Fault::full_disk},
                     Case{board_entry, Fault::read_only_folder},
-                    Case{delete_game, Fault::temp_is_a_folder}, Case{delete_game, Fault::full_disk},
+                    Case{delete_game, Fault::read_only_file}, Case{delete_game, Fault::full_disk},
                     Case{delete_game, Fault::read_only_folder}),
     case_name);
 

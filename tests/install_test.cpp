@@ -269,4 +269,20 @@ TEST_F(Installed, IconsAreSmallFieldsInTheGamesColoursScaledByWholeNumbers) {
     }
 }
 
+// A stripped install strips as Debian does: the symbols, the debug information and the
+// compiler's notes (.comment) all go, and the game still runs.
+TEST(StrippedInstall, LeavesNoSymbolsDebugInformationOrCompilerNotes) {
+    TempDir dir;
+    const std::string prefix = dir / "usr";
+    const RunResult run = run_in(dir, std::string("'") + TUNDO_CMAKE + "' --install '" +
+                                          TUNDO_BINARY_DIR + "' --strip --prefix '" + prefix + "'");
+    ASSERT_EQ(run.status, 0) << run.out << run.err;
+    const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/bin/tundo'");
+    ASSERT_EQ(sections.status, 0) << sections.err;
+    for (const char* section : {".symtab", ".debug_info", ".comment"})
+        EXPECT_EQ(sections.out.find(std::string(" ") + section + " "), std::string::npos)
+            << section;
+    EXPECT_EQ(run_in(dir, "'" + prefix + "/bin/tundo' --version").status, 0);
+}
+
 } // namespace

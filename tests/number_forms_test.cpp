@@ -9,7 +9,10 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <iomanip>
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -25,6 +28,11 @@ struct FormCase {
     const char* number_form;
     const char* json;
 };
+
+// The bits, in the test list, beside the case's name.
+void PrintTo(const FormCase& c, std::ostream* out) {
+    *out << "bits 0x" << std::hex << std::uppercase << std::setw(8) << std::setfill('0') << c.bits;
+}
 
 class NumberForms : public testing::TestWithParam<FormCase> {};
 
@@ -87,6 +95,11 @@ struct ReadingCase {
     std::optional<double> value;
 };
 
+// The line, quoted and escaped, in the test list.
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+    *out << testing::PrintToString(std::string(c.line));
+}
+
 class NumberReadings : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(NumberReadings, FromADataLine) {
@@ -99,7 +112,7 @@ TEST_P(NumberReadings, FromADataLine) {
 }
 
 // The number form's own texts, what a hand-edited file may hold besides, and where the reading
-// stops: no sign but '-', no hexadecimal, no infinity or NaN, nothing beyond single precision and
+// stops: one sign or none, no hexadecimal, no infinity or NaN, nothing beyond single precision and
 // nothing so small that it would read as zero.
 const ReadingCase reading_cases[] = {
     {"Score", " 12500 ", 12500},
@@ -131,7 +144,8 @@ const ReadingCase reading_cases[] = {
     {"SignAlone", "-", std::nullopt},
     {"ExponentWithoutDigits", "1e", std::nullopt},
     {"ExponentSignWithoutDigits", "1e+", std::nullopt},
-    {"PlusSign", "+1", std::nullopt},
+    {"PlusSign", "+1", 1},
+    {"PlusAndMinus", "+-1", std::nullopt},
     {"DoubleSign", "--1", std::nullopt},
     {"TwoPoints", "1..2", std::nullopt},
     {"Hexadecimal", "0x10", std::nullopt},

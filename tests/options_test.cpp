@@ -24,6 +24,11 @@ TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
         EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + "[ \n]")))
             << option;
     EXPECT_TRUE(help.out.starts_with("usage: tundo"));
+    // It fits a terminal of 80 columns, each option and what it does on one line.
+    for (const std::string& line : lines_of(help.out)) {
+        EXPECT_LE(line.size(), 80u) << line;
+        EXPECT_FALSE(line.starts_with("   ")) << "a second line for an option: " << line;
+    }
     EXPECT_EQ(run_tundo(dir, "-h").out, help.out);
     for (const char* form : {"--version", "-V", "-v"}) {
         const RunResult version = run_tundo(dir, form);
@@ -67,7 +72,8 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--fb-only=1 --replay game.txt --out .", "--fb-only takes no value"},
         {"--record game.txt --replay game.txt", "--record would write over the game"},
         {"--replay missing.txt", "cannot read script 'missing.txt'"},
-        {"--replay game.txt --out nowhere", "output folder 'nowhere' does not exist"},
+        {"--replay game.txt --out game.txt/out",
+         "cannot make the output folder game.txt/out: Not a directory"},
         {"--record no/such/folder/r.txt", "cannot record to no/such/folder/r.txt"},
         {"--replay=", "--replay needs a value"},
         {"-x", "unknown option '-x'"},
@@ -79,6 +85,48 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         EXPECT_EQ(run.status, 2) << c.args;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
         EXPECT_NE(run.err.find("tundo"), std::string::npos);
+    }
+}
+
+// A recording is written from its start: over one of the game's own files it would destroy it,
+// whatever name or link leads there, made or not yet. Each replay would end the run at once.
+TEST(Options, RecordIsRefusedOverTheFilesTheGameKeeps) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--record tundo44.fil", "--record would write over the saved games, tundo44.fil"},
+        {"--record ./tundott.dat", "--record would write over the scoreboard, tundott.dat"},
+        {"--record kept/../tundo44.fil", "over the saved games"},
+        {"--record link.txt", "over the saved games"},
+        {"--record tundo.lock", "--record would write over the lock of the data files, tundo.lock"},
+        {"--data-dir kept --record kept/tundott.dat", "over the scoreboard, kept/tundott.dat"},
+        {"--data-dir kept --record kept/tundo.lock", "over the lock of the data files"},
+        {"--record .config/tundo/tundo.conf", "--record would write over the settings, "},
+        {"--record .config/tundo/tundo.lock", "over the lock of the settings"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        std::filesystem::create_directories(dir / ".config/tundo");
+        std::filesystem::create_directory(dir / "kept");
+        const std::string games = " 0 \r\n";
+        const std::string board = "Ann\r\n 12500 \r\n 14 \r\n";
+        const std::string settings = "scale = 2\n";
+        write_file(dir / "tundo44.fil", games);
+        write_file(dir / "tundott.dat", board);
+        write_file(dir / "kept/tundott.dat", board);
+        write_file(dir / ".config/tundo/tundo.conf", settings);
+        std::filesystem::create_symlink("tundo44.fil", dir / "link.txt");
+        write_file(dir / "game.txt", "wait 0.3\n");
+        const RunResult run = run_tundo(dir, std::string(c.args) + " --replay game.txt");
+        EXPECT_EQ(run.status, 2) << c.args;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << ": " << run.err;
+        EXPECT_EQ(read_file(dir / "tundo44.fil"), games) << c.args;
+        EXPECT_EQ(read_file(dir / "tundott.dat"), board) << c.args;
+        EXPECT_EQ(read_file(dir / "kept/tundott.dat"), board) << c.args;
+        EXPECT_EQ(read_file(dir / ".config/tundo/tundo.conf"), settings) << c.args;
+        EXPECT_FALSE(std::filesystem::exists(dir / "tundo.lock")) << c.args;
     }
 }
 

@@ -605,9 +605,14 @@ std::vector<DamagedCase> damaged_files() {
         {"TextInTheLastRecord", lines_joined(with_line(3, 3, 9, "twelve"), " 3 "), {1, 2}, true},
         // Kept, it would be written back as INF, and the next reading would lose the record.
         {"NumberBeyondSingles", lines_joined(with_line(3, 2, 7, " 1E+39 "), " 3 "), {1, 3}, true},
-        {"SoundNotANumber", lines_joined(with_line(3, 2, 33, ""), " 3 "), {1, 3}, true},
+        {"SoundNotANumber", lines_joined(with_line(3, 2, 33, "on"), " 3 "), {1, 3}, true},
         {"AVeryLongNumberLine",
          lines_joined(with_line(2, 1, 5, std::string(5000, '7')), " 2 "),
+         {2},
+         true},
+        // Cut at the reader's bound, it would read as 7 and lose the rest.
+        {"ANumberLongerThanALine",
+         lines_joined(with_line(2, 1, 5, " 7" + std::string(998, ' ') + "5 "), " 2 "),
          {2},
          true},
         {"ADescriptionTooLong",
@@ -697,11 +702,12 @@ class AFileThatCannotBeWritten : public SavedGames,
                                  public testing::WithParamInterface<UnwritableCase> {};
 
 // The old file stays, the player is told why in red and the wait is for a key, and the game
-// goes on: a save can be tried again or left, a delete goes back to the list.
+// goes on: a save can be tried again or left, a delete goes back to the list. The player made
+// the file read-only.
 TEST_P(AFileThatCannotBeWritten, StaysAsItWasAndThePlayerIsToldWhy) {
     const UnwritableCase& c = GetParam();
     write_file("tundo44.fil", old_games_file(2));
-    std::filesystem::create_directory("tundo.tmp");
+    std::filesystem::permissions("tundo44.fil", std::filesystem::perms(0444));
     testing::internal::CaptureStderr();
     std::vector<std::string> at_the_key;
     int colour = 0;
@@ -716,8 +722,8 @@ TEST_P(AFileThatCannotBeWritten, StaysAsItWasAndThePlayerIsToldWhy) {
     const std::string error = testing::internal::GetCapturedStderr();
     EXPECT_EQ(saved_file(), old_games_file(2));
     EXPECT_EQ(double(state.status_flag), c.status_flag);
-    EXPECT_EQ(error, "tundo: cannot write tundo44.fil: Is a directory\n");
-    EXPECT_TRUE(std::filesystem::is_directory("tundo.tmp"));
+    EXPECT_EQ(error, "tundo: cannot write tundo44.fil: it is read-only\n");
+    EXPECT_EQ(std::filesystem::status("tundo44.fil").permissions(), std::filesystem::perms(0444));
     ASSERT_EQ(at_the_key.size(), 30u);
     EXPECT_EQ(at_the_key[c.row - 1].substr(c.column - 1, c.message.size()), c.message);
     EXPECT_EQ(colour, 12);
@@ -734,7 +740,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    {{"d"}, {"y"}},
                                    29,
                                    15,
-                                   "Could not delete the game: a folder is in the way",
+                                   "Could not delete the game: the saved games are read-only",
                                    30,
                                    0}),
     [](const testing::TestParamInfo<UnwritableCase>& info) {
@@ -745,7 +751,7 @@ INSTANTIATE_TEST_SUITE_P(
 // once the file can be written.
 TEST_F(SavedGames, AFailedSaveCanBeTriedAgain) {
     write_file("tundo44.fil", old_games_file(2));
-    std::filesystem::create_directory("tundo.tmp");
+    std::filesystem::permissions("tundo44.fil", std::filesystem::perms(0444));
     std::vector<std::string> failed;
     std::vector<std::string> asked;
     run_with(std::vector<Step>{{"y"}, {"a"}} + typed("Dark run") +
@@ -754,7 +760,8 @@ TEST_F(SavedGames, AFailedSaveCanBeTriedAgain) {
                                    {"",
                                     [&] {
                                         asked = screen_rows();
-                                        std::filesystem::remove("tundo.tmp");
+                                        std::filesystem::permissions("tundo44.fil",
+                                                                     std::filesystem::perms(0644));
                                     }},
                                    {"y"},
                                    {"a"}} +
@@ -762,7 +769,7 @@ TEST_F(SavedGames, AFailedSaveCanBeTriedAgain) {
              save_game_dialog);
     ASSERT_EQ(failed.size(), 30u);
     EXPECT_EQ(failed[20].substr(20, 39), "Could not save the game:" + std::string(15, ' '));
-    EXPECT_EQ(failed[21].substr(20, 22), "a folder is in the way");
+    EXPECT_EQ(failed[21].substr(20, 29), "the saved games are read-only");
     EXPECT_EQ(asked[22].substr(20, 38), "Would you like to try again?  (Y or N)");
     EXPECT_EQ(double(state.status_flag), 0);
     EXPECT_EQ(saved_file(), games_file({old_game(1), old_game(2), dark_run_record}));

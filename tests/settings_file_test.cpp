@@ -459,6 +459,30 @@ TEST_F(SettingsFileTest, ARewriteFollowsALink) {
     EXPECT_EQ(read_file(dir / "dotfiles/tundo.conf"), "# mine\nmute = true\n");
 }
 
+// Nothing planted at the name of the file's temporary copy is followed or written through, nor
+// is a folder left there in the way; the file keeps its mode.
+TEST_F(SettingsFileTest, ARewriteFollowsNoLinkAtItsTemporaryNameAndKeepsTheMode) {
+    write_file(dir / "mine.txt", "my notes\n");
+    write_file(path, "scale = 2\n");
+    fs::permissions(path, fs::perms(0600));
+    fs::create_symlink(dir / "mine.txt", path + ".tmp");
+    std::string reason;
+    ASSERT_TRUE(remember_settings(path, {{"scale", "3"}}, reason)) << reason;
+    EXPECT_EQ(read_file(path), "scale = 3\n");
+    EXPECT_EQ(read_file(dir / "mine.txt"), "my notes\n");
+    EXPECT_EQ(fs::status(path).permissions(), fs::perms(0600));
+
+    fs::create_directory(path + ".tmp");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(remember_settings(path, {{"scale", "4"}}, reason)) << reason;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "tundo: " + path + ".tmp is a folder in the way, so " + path +
+                  " was written through " + path + ".tmp.1\n");
+    EXPECT_EQ(read_file(path), "scale = 4\n");
+    EXPECT_TRUE(fs::is_directory(path + ".tmp"));
+    EXPECT_FALSE(fs::exists(path + ".tmp.1"));
+}
+
 // What cannot be written leaves the file as it was, and says why.
 TEST_F(SettingsFileTest, ARewriteThatCannotBeMadeChangesNothing) {
     const std::string before = "turn_left = W\nscale = 2\n";
@@ -492,12 +516,12 @@ TEST_F(SettingsFileTest, ARewriteThatCannotBeMadeChangesNothing) {
     }
 
     // Root may write anywhere, but not where a folder is in the way or a file in place of one.
-    write_file(path, before);
-    fs::create_directory(path + ".tmp");
+    const std::string folder = dir / "folder/tundo.conf";
+    fs::create_directories(folder);
     std::string reason;
-    EXPECT_FALSE(remember_settings(path, {{"scale", "3"}}, reason));
+    EXPECT_FALSE(remember_settings(folder, {{"scale", "3"}}, reason));
     EXPECT_EQ(reason, "a folder is in the way");
-    EXPECT_EQ(read_file(path), before);
+    EXPECT_TRUE(fs::is_directory(folder));
 
     EXPECT_FALSE(remember_settings("", {{"scale", "3"}}, reason));
     EXPECT_EQ(reason, "no home folder to keep it in");

@@ -1,8 +1,11 @@
 // Start-up through the real executable, in a fresh folder each time.
+#include "child_process.h"
 #include "run_helpers.h"
 
+#include <csignal>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -47,28 +50,60 @@ TEST(StartUp, FilesThatAreThereAreNeverTouched) {
 
 TEST(StartUp, AFileThatCannotBeMadeStopsTheProgramAndSaysWhy) {
     TempDir dir;
-    // A folder where the new file would first be written makes the creation fail.
-    std::filesystem::create_directory(dir / "tundo.tmp");
-    const RunResult run = start_game(dir, "wait 2\ntext title\n");
-    EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.err.find("tundo: cannot create tundo44.fil: Is a directory"), std::string::npos)
-        << run.err;
-    EXPECT_EQ(run.out, "") << "nothing was shown";
+    write_file(dir / "script.txt", "wait 2\ntext title\n");
+    // A full disk: no file may grow.
+    ChildProcess game({TUNDO_EXE, "--headless", "--script", "script.txt", "--out", "."},
+                      dir.path.string(), [] {
+                          ::signal(SIGXFSZ, SIG_IGN);
+                          const rlimit nothing{0, 0};
+                          ::setrlimit(RLIMIT_FSIZE, &nothing);
+                      });
+    const int status = game.wait();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    EXPECT_TRUE(game.err().starts_with("tundo: cannot create tundo44.fil: File too large\n"))
+        << game.err();
+    EXPECT_EQ(game.out(), "") << "nothing was shown";
     EXPECT_FALSE(std::filesystem::exists(dir / "tundo44.fil"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "title.txt"));
 }
 
 // With nowhere to show a window, SDL would fall back to a driver that shows nothing, and the game
-// would run unseen for ever; it says why and ends. The figures and window tests ask for such a
-// driver by name, which is allowed.
+// would run unseen for ever; it says why and ends, and that is all it says: none of the libraries
+// SDL tries on the way has its say, whatever XDG_RUNTIME_DIR is. The figures and window tests ask
+// for such a driver by name, which is allowed.
 TEST(StartUp, WithNoDisplayTheGameSaysSoAndEnds) {
+    for (const char* runtime :
+         {"XDG_RUNTIME_DIR=\"$PWD/runtime\"", "-u XDG_RUNTIME_DIR", "XDG_RUNTIME_DIR=runtime"}) {
+        SCOPED_TRACE(runtime);
+        TempDir dir;
+        std::filesystem::create_directory(dir / "runtime");
+        const RunResult run =
+            run_in(dir, std::string("env -u DISPLAY -u WAYLAND_DISPLAY -u WAYLAND_SOCKET "
+                                    "-u SDL_VIDEODRIVER ") +
+                            runtime + " timeout 30 '" + TUNDO_EXE + "'");
+        EXPECT_EQ(run.status, 1) << "124 means it ran on for half a minute";
+        EXPECT_EQ(run.err, "tundo: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY "
+                           "set?)\n");
+    }
+}
+
+// Without a sound device the game plays on silent and says so in one line of its own, not after
+// the complaints of the sound libraries SDL tried: no sound server answers here, and ALSA knows
+// of no card.
+TEST(StartUp, WithNoSoundDeviceTheGameSaysSoInOneLine) {
     TempDir dir;
     std::filesystem::create_directory(dir / "runtime");
-    const RunResult run = run_in(dir, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "
-                                      "XDG_RUNTIME_DIR='" +
-                                          dir / "runtime" + "' timeout 30 '" + TUNDO_EXE + "'");
-    EXPECT_EQ(run.status, 1) << "124 means it ran on for half a minute";
-    EXPECT_EQ(run.err, "tundo: no display to open a window on (is DISPLAY or WAYLAND_DISPLAY "
-                       "set?)\n");
+    write_file(dir / "asound.conf", "");
+    write_file(dir / "game.txt", "wait 0.3\n");
+    const RunResult run =
+        run_in(dir, std::string("env -u SDL_AUDIODRIVER -u DISPLAY -u PIPEWIRE_REMOTE "
+                                "SDL_VIDEODRIVER=dummy XDG_RUNTIME_DIR=\"$PWD/runtime\" "
+                                "PULSE_SERVER=\"unix:$PWD/none\" "
+                                "ALSA_CONFIG_PATH=\"$PWD/asound.conf\" '") +
+                        TUNDO_EXE + "' --replay game.txt");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(run.err.starts_with("tundo: no sound, the game plays on silent: ")) << run.err;
+    EXPECT_EQ(lines_of(run.err).size(), 1u) << run.err;
 }
 
 } // namespace

@@ -415,10 +415,14 @@ INSTANTIATE_TEST_SUITE_P(
                     ann_lines + "Bob\r\n lots \r\n 3 \r\n" + bob_lines,
                     {ann, empty_place, bob},
                     true},
-        DamagedCase{"EmptyNumberLine",
+        DamagedCase{"EmptyNumberLineReadsAsNought",
                     ann_lines + "Bob\r\n\r\n 3 \r\n" + bob_lines,
-                    {ann, empty_place, bob},
-                    true},
+                    {ann, {"Bob", " 0 ", " 3 "}, bob},
+                    false},
+        DamagedCase{"SignedNumberLine",
+                    ann_lines + "Bob\r\n+900\r\n +3 \r\n" + bob_lines,
+                    {ann, bob, bob},
+                    false},
         DamagedCase{"NumberBeyondSingles",
                     ann_lines + "Bob\r\n 1E+39 \r\n 3 \r\n" + bob_lines,
                     {ann, empty_place, bob},
@@ -429,6 +433,11 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         DamagedCase{"LongNumberLine",
                     ann_lines + "Bob\r\n" + std::string(10000, '9') + "\r\n 1 \r\n" + bob_lines,
+                    {ann, empty_place, bob},
+                    true},
+        // Cut at the reader's bound, it would read as 900 and lose the rest.
+        DamagedCase{"NumberLongerThanALine",
+                    ann_lines + "Bob\r\n 900" + std::string(997, ' ') + "1 \r\n 3 \r\n" + bob_lines,
                     {ann, empty_place, bob},
                     true},
         DamagedCase{"NameTooLong",
@@ -487,15 +496,14 @@ TEST_F(TopTen, AnEarlierDamagedCopyIsNeverWrittenOver) {
     EXPECT_EQ(read_file(top_ten_file), board_file({}, cleared_empty));
 }
 
-// A rewrite that cannot be made leaves the old file as it was, says why on the screen and on
-// standard error, and waits for a key.
+// A rewrite that cannot be made (the player made the board read-only) leaves the old file as it
+// was, says why on the screen and on standard error, and waits for a key.
 class UnwritableBoard : public TopTen, public testing::WithParamInterface<bool> {};
 
 TEST_P(UnwritableBoard, KeepsTheOldFileAndSaysWhy) {
     const std::string before = board_file({ann}, startup_empty);
     write_file(top_ten_file, before);
-    std::filesystem::create_directory(top_ten_temp_file);
-    write_file(std::string(top_ten_temp_file) + "/in-the-way", "x");
+    std::filesystem::permissions(top_ten_file, std::filesystem::perms(0444));
     player_with(20000, 9);
     testing::internal::CaptureStderr();
     std::vector<Press> keys = GetParam() ? std::vector<Press>{} : typing({"New"});
@@ -504,14 +512,15 @@ TEST_P(UnwritableBoard, KeepsTheOldFileAndSaysWhy) {
     shots.push_back(ScreenShot::now());
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(read_file(top_ten_file), before);
-    EXPECT_EQ(said, "tundo: cannot write tundott.dat: Is a directory\n");
+    EXPECT_EQ(said, "tundo: cannot write tundott.dat: it is read-only\n");
 
     // The screen as the key that ends the wait comes, and after it.
     const ScreenShot& failed = shots.at(shots.size() - 2);
     const int row = GetParam() ? 28 : 25;
     const int column = GetParam() ? 14 : 22;
-    const std::string message = GetParam() ? "Could not erase the Top Ten: a folder is in the way"
-                                           : "Could not save your score: a folder is in the way";
+    const std::string message = GetParam()
+                                    ? "Could not erase the Top Ten: the scoreboard is read-only"
+                                    : "Could not save your score: the scoreboard is read-only";
     EXPECT_EQ(failed.text(row, column, int(message.size())), message);
     EXPECT_EQ(failed.colour(row, column), 12);
     EXPECT_EQ(failed.text(row + 1, column, 14), "Press any key.");

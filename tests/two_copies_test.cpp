@@ -110,8 +110,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, TwoCopies, testing::ValuesIn(races),
                          });
 
 // A copy that holds the lock all the while: the other waits a few seconds, then says so, keeps
-// the old file and goes on without the save.
-TEST(TwoCopies, ACopyThatCannotGetTheLockTellsThePlayerAndLosesNothing) {
+// the old file and goes on without the save. So too when the lock file is removed meanwhile, and
+// the other copy makes a new one.
+class LockHeld : public testing::TestWithParam<bool> {};
+
+TEST_P(LockHeld, ACopyThatCannotGetTheLockTellsThePlayerAndLosesNothing) {
     TempDir dir;
     write_file(dir / "setup.txt", "save 7 10500");
     write_file(dir / "tundott.dat", old_board());
@@ -121,6 +124,7 @@ TEST(TwoCopies, ACopyThatCannotGetTheLockTellsThePlayerAndLosesNothing) {
                                    "press x\nwait 0.5\ntext asked\npress n\nwait 0.5\n");
     const FileLock other_copy((dir / "tundo.lock").c_str(), std::chrono::milliseconds(0));
     ASSERT_EQ(other_copy.error(), 0);
+    if (GetParam()) std::filesystem::remove(dir / "tundo.lock");
     ChildProcess copy(
         {TUNDO_STORE_EXE, "--headless", "--script", dir / "script.txt", "--out", dir.path.string()},
         dir.path.string());
@@ -134,5 +138,10 @@ TEST(TwoCopies, ACopyThatCannotGetTheLockTellsThePlayerAndLosesNothing) {
     EXPECT_EQ(text_row(dir, "failed", 22).substr(20, 32), "another TUNDO is using the files");
     EXPECT_EQ(text_row(dir, "asked", 23).substr(20, 38), "Would you like to try again?  (Y or N)");
 }
+
+INSTANTIATE_TEST_SUITE_P(TwoCopies, LockHeld, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "LockFileRemoved" : "LockFileThere";
+                         });
 
 } // namespace

@@ -28,10 +28,9 @@ TEST(WriteWholeFile, ReplacesTheFileWholeAndLeavesNoTemporaryFile) {
 TEST(WriteWholeFile, ATemporaryFileThatCannotBeMadeLeavesTheOldFile) {
     TempDir dir;
     write_file(dir / "board", old_content);
-    std::filesystem::create_directory(dir / "board.tmp");
     int error = 0;
-    EXPECT_FALSE(write_whole_file(dir / "board", dir / "board.tmp", new_content, error));
-    EXPECT_EQ(error, EISDIR);
+    EXPECT_FALSE(write_whole_file(dir / "board", dir / "gone/board.tmp", new_content, error));
+    EXPECT_EQ(error, ENOENT);
     EXPECT_EQ(read_file(dir / "board"), old_content);
 }
 

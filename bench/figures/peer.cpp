@@ -1,7 +1,7 @@
 #include "bench/figures/peer.h"
 
 #include "bench/child_run.h"
-#include "bench/figures/xvfb.h"
+#include "tests/xvfb.h"
 
 #include <chrono>
 #include <cstdio>

@@ -8,7 +8,7 @@
 // level played with an arrow every tenth of a second, or a recorded game), both at once and beside
 // the peer, under an X server of its own (Xvfb) or a video driver chosen, with SDL's dummy audio.
 #include "bench/figures/peer.h"
-#include "bench/figures/xvfb.h"
+#include "tests/xvfb.h"
 #include "bench/game_runs.h"
 
 #include <algorithm>

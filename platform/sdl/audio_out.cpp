@@ -1,5 +1,7 @@
 #include "platform/sdl/audio_out.h"
 
+#include "platform/sdl/driver_choice.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +31,9 @@ AudioOut::~AudioOut() {
 }
 
 void AudioOut::open(std::int64_t emulated_ns) {
+    choose_audio_drivers();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+        const AlsaErrorsSilenced quiet;
         SDL_AudioSpec want{};
         want.freq = wanted_rate;
         want.format = AUDIO_F32SYS;

@@ -8,11 +8,13 @@
 #include "platform/screen_state.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/audio_out.h"
+#include "platform/sdl/driver_choice.h"
 #include "platform/sdl/game_pads.h"
 #include "platform/sdl/key_events.h"
 #include "platform/sdl/key_map.h"
 #include "platform/sdl/pause_notice.h"
 #include "platform/sdl/renderer_choice.h"
+#include "platform/sdl/window_manager.h"
 #include "platform/unshown_rows.h"
 
 #include <SDL.h>
@@ -103,6 +105,9 @@ class WindowBackend : public Backend {
     bool handle_own_key(const SDL_KeyboardEvent& event);
     void stay_paused();
     void switch_screen();
+    bool whole_screen() const;
+    bool set_whole_screen(bool whole);
+    bool set_own_whole_screen(bool whole);
     void window_event(const SDL_WindowEvent& event);
     void resized(int width, int height);
     bool frame_pending();
@@ -124,6 +129,10 @@ class WindowBackend : public Backend {
     bool window_changed_ = true;
     bool shown_ = false;
     int scale_ = 0; // the window's whole-number scale, as last opened or resized
+    // The whole screen made by the backend itself, where no window manager would make it; and
+    // the window's place and size before, to go back to.
+    bool own_whole_screen_ = false;
+    SDL_Rect windowed_{};
     bool paused_ = false;
     // The key that ended a pause, while it is held: its repeats are the pause's, not the game's.
     SDL_Scancode resume_key_ = SDL_SCANCODE_UNKNOWN;
@@ -135,6 +144,7 @@ class WindowBackend : public Backend {
 };
 
 bool WindowBackend::open() {
+    choose_video_drivers();
     const RendererChoice renderer_kind = settled_renderer(options_.renderer);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     sdl_started_ = true;
@@ -142,13 +152,13 @@ bool WindowBackend::open() {
     if (no_display_) return false;
     const int scale = options_.scale > 0 ? options_.scale : opening_scale();
     scale_ = scale;
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     window_ = SDL_CreateWindow("TUNDO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                screen_width * scale, screen_height * scale, flags);
     if (!window_) return false;
-    if (options_.fullscreen) SDL_ShowCursor(SDL_DISABLE);
     SDL_SetWindowMinimumSize(window_, screen_width, screen_height);
+    // Still hidden, the window is first shown on the whole screen.
+    if (options_.fullscreen && !set_whole_screen(true)) return false;
     renderer_ =
         create_renderer(window_, renderer_kind, options_.renderer == RendererChoice::automatic);
     if (!renderer_) return false;
@@ -335,12 +345,46 @@ void WindowBackend::stay_paused() {
 }
 
 void WindowBackend::switch_screen() {
-    const bool to_fullscreen = !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP);
-    if (SDL_SetWindowFullscreen(window_, to_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
-        return;
-    SDL_ShowCursor(to_fullscreen ? SDL_DISABLE : SDL_ENABLE);
+    const bool to_whole = !whole_screen();
+    if (!set_whole_screen(to_whole)) return;
+    if (options_.remember) options_.remember("fullscreen", to_whole ? "true" : "false");
+}
+
+bool WindowBackend::whole_screen() const {
+    return own_whole_screen_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN);
+}
+
+// SDL's whole screen asks the window manager for it. Where none runs, nobody would move or size
+// the window, while SDL drew as though it filled the screen: the backend then makes the whole
+// screen itself, and goes back from it so too.
+bool WindowBackend::set_whole_screen(bool whole) {
+    if (own_whole_screen_ || (whole && !window_manager_runs(window_))) {
+        if (!set_own_whole_screen(whole)) return false;
+    } else if (SDL_SetWindowFullscreen(window_, whole ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        return false;
+    }
+    SDL_ShowCursor(whole ? SDL_DISABLE : SDL_ENABLE);
     window_changed_ = true;
-    if (options_.remember) options_.remember("fullscreen", to_fullscreen ? "true" : "false");
+    return true;
+}
+
+// Without a window manager the X server moves and sizes a window as asked, and it has no
+// borders to take off.
+bool WindowBackend::set_own_whole_screen(bool whole) {
+    if (whole) {
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &display) != 0)
+            return false;
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+    } else {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    own_whole_screen_ = whole;
+    return true;
 }
 
 // Paused or not, the window is drawn again, and a new size may be remembered.
@@ -351,7 +395,7 @@ void WindowBackend::window_event(const SDL_WindowEvent& event) {
 
 // The whole-number scale nearest the window's new size; the whole screen's size is not one.
 void WindowBackend::resized(int width, int height) {
-    if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+    if (whole_screen()) return;
     const double fit = std::min(double(width) / screen_width, double(height) / screen_height);
     const int scale = std::clamp(int(std::lround(fit)), 1, largest_window_scale);
     if (scale == scale_) return;

@@ -6,8 +6,9 @@
 // emulated time later; between them the game runs at full speed, and a service sleeps while
 // emulated time is ahead of the wall clock, showing frames and reading keys all the while.
 //
-// Alt+Enter and F11 switch between the window and the whole screen; F12 writes a screenshot to
-// the current folder. The game sees none of these keys.
+// Alt+Enter and F11 switch between the window and the whole screen, which the backend makes
+// itself on an X server with no window manager to ask; F12 writes a screenshot to the current
+// folder. The game sees none of these keys.
 //
 // When the window loses the focus or is minimised, the whole machine stands still: a service
 // does not return, so neither emulated time nor the sound goes on, and the window shows that it
