@@ -10,7 +10,9 @@ The game's files download as the game wrote them, and a damaged board given back
 as the desktop reads it. A game controller gives the window's keys, once a press. F11 and a
 double-click show the canvas on the whole screen, as Alt+Enter does. Two tabs keep the game's
 files as two copies of the game keep one folder, and a storage that is full or does not answer
-is told as the desktop tells a failed write (storage_checks.py).
+is told as the desktop tells a failed write (storage_checks.py). A run recorded in the page, the
+window and headless scores the same, and a game played in the page is recorded, offered and kept
+(recording_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -35,6 +37,7 @@ from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, con
                           page_run, play_through, replace_file, report, seen_through_palette,
                           wait_for_any, wait_for_server)
 from play_checks import check_keys_in_play, check_sharp_canvas
+from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
 from storage_checks import check_storage, serve_storage
 
@@ -480,6 +483,8 @@ def main():
             results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
+            results.append(check_recordings_everywhere(tundo, driver, base_url, served))
+            results.append(check_game_recorded_in_page(tundo, driver, base_url))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
