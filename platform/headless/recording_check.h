@@ -41,7 +41,6 @@ class RecordingCheck {
 
     const std::optional<OutOfStep>& out_of_step() const { return out_of_step_; }
     const GameTally& tally() const { return tally_; }
-    int checkpoints_recorded() const { return recorded_count_; }
 
   private:
     void compare();

@@ -343,7 +343,6 @@ void ScriptPlayer::write_state(const std::string& path) {
 }
 
 void ScriptPlayer::fail_script(const ScriptError& error) {
-    error_ = error;
     report_script_error(error);
     if (checks_.script_error) checks_.script_error(error);
     over_ = true;

@@ -65,8 +65,6 @@ class ScriptPlayer {
     const std::optional<RecordingHeader>& header() const { return script_->header(); }
     // The result lines read so far, by player (empty where none).
     const std::vector<ScriptCommand>& recorded_results() const { return results_; }
-    // The script error that ended the program, if one did.
-    const std::optional<ScriptError>& error() const { return error_; }
     // Reads the rest of a recording without playing it, as a check of it whole does once the
     // game has ended or gone out of step: its result lines, its end, and any error after.
     void read_rest();
@@ -107,7 +105,6 @@ class ScriptPlayer {
     bool results_begun_ = false;
     int end_line_ = 0;            // the recording's end line, once read
     bool recording_over_ = false; // its end read, or the script's
-    std::optional<ScriptError> error_;
 };
 
 // Says on standard error where a replay went out of step.
