@@ -2,6 +2,7 @@
 // scores wherever it was made, the files it plays against, where it goes out of step, and the
 // files it refuses.
 #include "run_helpers.h"
+#include "saved_game_fixture.h"
 
 #include "game/version.h"
 
@@ -256,6 +257,29 @@ wait "$game"
         << kept;
     const RunResult checked = verify(dir, "data/last-game.tundorec");
     EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+}
+
+// A saved game continued at level 10 meets its challenge stage, loses it, and declines to go on:
+// the game ends there, with no game over screen, and the check tells where it began.
+TEST(Verify, TellsARunThatBeganFromASavedGame) {
+    TempDir dir;
+    write_file(dir / "tundo44.fil", saved_at_level_ten());
+    const std::string recording = record_headless(
+        dir, "wait 2\npress a\nwait 0.5\npress b\nwait 0.5\npress p\nwait 35\npress n\n"
+             "wait 1\npress n\nwait 3\n");
+    std::vector<std::string> kinds;
+    for (const std::string& line : lines_of(recording))
+        if (line.starts_with("checkpoint "))
+            kinds.push_back(line.substr(11, line.find(' ', 11) - 11));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"game-start", "challenge-lost", "game-over"}));
+    EXPECT_NE(recording.find("note=\"saved\""), std::string::npos);
+    const RunResult checked = verify(dir, "r.tundorec");
+    EXPECT_EQ(checked.status, 0) << checked.out << checked.err;
+    EXPECT_NE(checked.out.find(R"("from_saved_game":true,)"), std::string::npos) << checked.out;
+    EXPECT_NE(checked.out.find(R"("challenges_won":0,)"), std::string::npos);
+    EXPECT_NE(checked.out.find(R"("players":[{"player":1,"score":2000,"level":10,"lives":0,)"),
+              std::string::npos)
+        << checked.out;
 }
 
 TEST(Verify, TellsAResultLineThatTheReplayDoesNotBearOut) {

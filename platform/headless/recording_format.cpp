@@ -213,6 +213,9 @@ void GameTally::count(const Checkpoint& checkpoint) {
     case CheckpointKind::warp_zone:
         ++warp_zones;
         break;
+    case CheckpointKind::game_over:
+        if (game_readings().player_results) final_results = game_readings().player_results();
+        break;
     case CheckpointKind::top_ten:
         if (const std::string* player = field_value(checkpoint.fields, "player");
             player && (*player == "1" || *player == "2"))
@@ -225,7 +228,10 @@ void GameTally::count(const Checkpoint& checkpoint) {
 
 std::vector<CheckpointFields> GameTally::results() const {
     std::vector<CheckpointFields> results;
-    if (game_readings().player_results) results = game_readings().player_results();
+    if (final_results)
+        results = *final_results;
+    else if (game_readings().player_results)
+        results = game_readings().player_results();
     for (std::size_t n = 0; n < results.size(); ++n) {
         const std::optional<std::string>& name = n < 2 ? names[n + 1] : std::nullopt;
         results[n].emplace_back("name", name ? "\"" + *name + "\"" : "none");

@@ -57,9 +57,13 @@ struct GameTally {
     int bonus_stages = 0;
     int warp_zones = 0;
     std::optional<std::string> names[3]; // the name each player last entered on the top ten
+    // Each player's result as the game gave it at the game over, once there was one: the menu
+    // the game goes back to clears the scores.
+    std::optional<std::vector<CheckpointFields>> final_results;
 
     void count(const Checkpoint& checkpoint);
-    // Each player's result as the game gives it, with the name entered.
+    // Each player's result, as the game over left it or, in a game not over, as it is now,
+    // with the name entered.
     std::vector<CheckpointFields> results() const;
 };
 
