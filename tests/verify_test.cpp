@@ -3,6 +3,7 @@
 // files it refuses.
 #include "run_helpers.h"
 #include "saved_game_fixture.h"
+#include "xvfb.h"
 
 #include "game/version.h"
 
@@ -17,10 +18,10 @@ std::string tundo() {
     return std::string("'") + TUNDO_EXE + "'";
 }
 
-// The window under its own X server, never pausing, with the test's settings folder.
-std::string in_window(const std::string& options) {
-    return "xvfb-run -a -s '-screen 0 1024x768x24' " + tundo() +
-           " --no-pause-when-inactive --mute " + options;
+// The window on an X server of its own, never pausing, with the test's settings folder.
+std::string in_window(const XvfbDisplay& x_server, const std::string& options) {
+    return "DISPLAY=" + x_server.display() + " " + tundo() + " --no-pause-when-inactive --mute " +
+           options;
 }
 
 // A new game at difficulty 5 whose snake turns a few times on its first level, then left
@@ -97,11 +98,14 @@ TEST(Verify, ScoresARecordingAsItsReplayPlaysIt) {
 // The window's recording of a run, the headless one's: the same game, scored the same, and
 // each replays in step in the other.
 TEST(Verify, TheSameRunRecordedInTheWindowAndHeadlessScoresTheSame) {
+    const XvfbDisplay x_server;
+    ASSERT_FALSE(x_server.display().empty()) << "Xvfb did not start";
     TempDir dir;
     const std::string headless = record_headless(dir, short_game, "headless.tundorec");
     std::filesystem::remove(dir.path / "tundott.dat");
     std::filesystem::remove(dir.path / "tundo44.fil");
-    const RunResult window = run_in(dir, in_window("--replay script.txt --record window.tundorec"));
+    const RunResult window =
+        run_in(dir, in_window(x_server, "--replay script.txt --record window.tundorec"));
     ASSERT_EQ(window.status, 0) << window.err;
 
     const RunResult from_window = verify(dir, "window.tundorec");
@@ -120,7 +124,7 @@ TEST(Verify, TheSameRunRecordedInTheWindowAndHeadlessScoresTheSame) {
         return names;
     };
     const std::vector<std::string> before = folder();
-    const RunResult in_the_window = run_in(dir, in_window("--replay headless.tundorec"));
+    const RunResult in_the_window = run_in(dir, in_window(x_server, "--replay headless.tundorec"));
     EXPECT_EQ(in_the_window.status, 0) << in_the_window.err;
     EXPECT_EQ(in_the_window.err, "");
     EXPECT_EQ(folder(), before);
@@ -237,11 +241,12 @@ press a a 5 y space; sleep 1.5; press q; sleep 4
 press n
 wait "$game"
 )");
+    const XvfbDisplay x_server;
+    ASSERT_FALSE(x_server.display().empty()) << "Xvfb did not start";
     const std::string tundo_folder = std::filesystem::path(TUNDO_EXE).parent_path().string();
     const RunResult played =
-        run_in(dir, "PATH='" + tundo_folder +
-                        "':$PATH xvfb-run -a -s '-screen 0 1024x768x24' "
-                        "sh play.sh --no-pause-when-inactive --mute --data-dir data");
+        run_in(dir, "PATH='" + tundo_folder + "':$PATH DISPLAY=" + x_server.display() +
+                        " sh play.sh --no-pause-when-inactive --mute --data-dir data");
     ASSERT_EQ(played.status, 0) << played.out << played.err;
     EXPECT_NE(read_file(dir / "kept-after-one").find("last-game.tundorec"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "data/last-game.tundorec.tmp"));
