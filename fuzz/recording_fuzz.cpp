@@ -67,18 +67,6 @@ bool same_reading(const Reading& a, const Reading& b) {
            std::equal(a.commands.begin(), a.commands.end(), b.commands.begin(), same_command);
 }
 
-// The checkpoint a line stands for, as the game would have passed it.
-Checkpoint passed_at(const ScriptCommand& line) {
-    Checkpoint checkpoint{*checkpoint_kind_named(line.name), {}, line.ns, line.digest, {}, {}};
-    for (const auto& [name, value] : line.fields) {
-        if (name == "note" && value.size() >= 2 && value.front() == '"')
-            checkpoint.note = value.substr(1, value.size() - 2);
-        else
-            checkpoint.fields.emplace_back(name, value);
-    }
-    return checkpoint;
-}
-
 int last_line_number(const std::string& text) {
     const auto line_ends = std::count(text.begin(), text.end(), '\n');
     return int(line_ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
@@ -108,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     RecordingCheck check;
     for (const ScriptCommand& command : whole.commands) {
         if (command.kind != ScriptCommand::Kind::checkpoint) continue;
-        const Checkpoint passed = passed_at(command);
+        const Checkpoint passed = checkpoint_of_line(command);
         std::string line = checkpoint_line(passed);
         line.pop_back();
         std::optional<ScriptCommand> again;

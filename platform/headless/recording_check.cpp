@@ -9,18 +9,6 @@ std::string without_line_end(std::string line) {
     return line;
 }
 
-// The recording's line as it was written: a checkpoint line reads back as what wrote it.
-Checkpoint as_checkpoint(const ScriptCommand& line) {
-    Checkpoint checkpoint{*checkpoint_kind_named(line.name), {}, line.ns, line.digest, {}, {}};
-    for (const auto& [name, value] : line.fields) {
-        if (name == "note" && value.size() >= 2 && value.front() == '"')
-            checkpoint.note = value.substr(1, value.size() - 2);
-        else
-            checkpoint.fields.emplace_back(name, value);
-    }
-    return checkpoint;
-}
-
 std::vector<std::string> differences(const Checkpoint& recorded, const Checkpoint& replayed) {
     std::vector<std::string> fields;
     if (recorded.kind != replayed.kind) fields.emplace_back("kind");
@@ -61,7 +49,7 @@ void RecordingCheck::compare() {
     while (!out_of_step_ && !recorded_.empty() && !passed_.empty()) {
         const Recorded& line = recorded_.front();
         const Checkpoint& checkpoint = passed_.front();
-        const Checkpoint recorded = as_checkpoint(line.line);
+        const Checkpoint recorded = checkpoint_of_line(line.line);
         std::vector<std::string> fields = differences(recorded, checkpoint);
         if (!fields.empty())
             out_of_step_ = OutOfStep{line.number,
@@ -85,7 +73,7 @@ void RecordingCheck::missed_recorded() {
                              line.line.name,
                              line.line.ns,
                              {"missing"},
-                             without_line_end(checkpoint_line(as_checkpoint(line.line))),
+                             without_line_end(checkpoint_line(checkpoint_of_line(line.line))),
                              {},
                              {}};
 }

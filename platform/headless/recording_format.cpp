@@ -155,6 +155,17 @@ std::string checkpoint_line(const Checkpoint& checkpoint) {
     return line + "\n";
 }
 
+Checkpoint checkpoint_of_line(const ScriptCommand& line) {
+    Checkpoint checkpoint{*checkpoint_kind_named(line.name), {}, line.ns, line.digest, {}, {}};
+    for (const auto& [name, value] : line.fields) {
+        if (name == "note" && value.size() >= 2 && value.front() == '"')
+            checkpoint.note = value.substr(1, value.size() - 2);
+        else
+            checkpoint.fields.emplace_back(name, value);
+    }
+    return checkpoint;
+}
+
 std::string result_line(int player, const CheckpointFields& fields) {
     return "result " + std::to_string(player) + fields_text(fields) + "\n";
 }

@@ -41,6 +41,9 @@ struct RecordedFile {
 std::string recording_header_text(const RecordingHeader& header,
                                   const std::vector<RecordedFile>& files);
 std::string checkpoint_line(const Checkpoint& checkpoint);
+// The checkpoint a checkpoint line of a recording stands for, as the game passed it: the line
+// written again from it is the line.
+Checkpoint checkpoint_of_line(const ScriptCommand& line);
 std::string result_line(int player, const CheckpointFields& fields);
 
 std::string base64_encode(std::string_view bytes);

@@ -70,8 +70,7 @@ ScriptPlayer::ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs o
     if (checks_.whole_recording && !check_)
         fail_script({1, "not a recording of this format: it has no '" +
                             std::string(recording_magic) +
-                            "' line (an older recording or a "
-                            "script plays with --replay)"});
+                            "' line (an older recording or a script plays with --replay)"});
 }
 
 void report_out_of_step(const OutOfStep& out) {
