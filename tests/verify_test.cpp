@@ -233,11 +233,12 @@ for try in $(seq 100); do
 done
 xdotool windowfocus --sync "$window"
 press() { for key in "$@"; do sleep 0.7; xdotool key "$key"; done; }
+# A q more than the first only ends the game over's wait early, however late the level started.
 sleep 1.5
-press a a 5 y space; sleep 1.5; press q; sleep 4
+press a a 5 y space; sleep 1.5; press q q q; sleep 4
 ls data > kept-after-one
 press y; sleep 2
-press a a 5 y space; sleep 1.5; press q; sleep 4
+press a a 5 y space; sleep 1.5; press q q q; sleep 4
 press n
 wait "$game"
 )");
