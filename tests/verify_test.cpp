@@ -18,10 +18,16 @@ std::string tundo() {
     return std::string("'") + TUNDO_EXE + "'";
 }
 
+// On a real X server, with what SDL's X11 video leaks told apart from the game's in a build
+// that looks for leaks.
+std::string on_x(const XvfbDisplay& x_server) {
+    return std::string("LSAN_OPTIONS=suppressions=") + TUNDO_SOURCE_DIR +
+           "/tests/x11_leaks.supp:print_suppressions=0 DISPLAY=" + x_server.display() + " ";
+}
+
 // The window on an X server of its own, never pausing, with the test's settings folder.
 std::string in_window(const XvfbDisplay& x_server, const std::string& options) {
-    return "DISPLAY=" + x_server.display() + " " + tundo() + " --no-pause-when-inactive --mute " +
-           options;
+    return on_x(x_server) + tundo() + " --no-pause-when-inactive --mute " + options;
 }
 
 // A new game at difficulty 5 whose snake turns a few times on its first level, then left
@@ -246,8 +252,8 @@ wait "$game"
     ASSERT_FALSE(x_server.display().empty()) << "Xvfb did not start";
     const std::string tundo_folder = std::filesystem::path(TUNDO_EXE).parent_path().string();
     const RunResult played =
-        run_in(dir, "PATH='" + tundo_folder + "':$PATH DISPLAY=" + x_server.display() +
-                        " sh play.sh --no-pause-when-inactive --mute --data-dir data");
+        run_in(dir, "PATH='" + tundo_folder + "':$PATH " + on_x(x_server) +
+                        "sh play.sh --no-pause-when-inactive --mute --data-dir data");
     ASSERT_EQ(played.status, 0) << played.out << played.err;
     EXPECT_NE(read_file(dir / "kept-after-one").find("last-game.tundorec"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(dir.path / "data/last-game.tundorec.tmp"));
