@@ -69,6 +69,7 @@ std::string last_game_file() {
 
 void read_game_for_recordings() {
     set_game_readings({
+        hash_state,
         state_json_members,
         [] {
             return CheckpointFields{{"player", number(state.current_player)},
