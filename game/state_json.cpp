@@ -1,9 +1,9 @@
 #include "game/state_json.h"
 
 #include "game/state.h"
+#include "platform/float_bits.h"
 #include "platform/json_text.h"
 
-#include <bit>
 #include <span>
 
 namespace {
@@ -128,11 +128,9 @@ struct JsonOut {
 struct DigestOut {
     Fnv1a64& hash;
 
-    void number(const char*, Single value) {
-        hash.add_u32(std::bit_cast<std::uint32_t>(value.value));
-    }
+    void number(const char*, Single value) { hash.add_u32(bits_of(value.value)); }
     void numbers(const char*, std::span<const Single> values) {
-        for (const Single& value : values) hash.add_u32(std::bit_cast<std::uint32_t>(value.value));
+        for (const Single& value : values) hash.add_u32(bits_of(value.value));
     }
     void text(const char*, std::string_view value) {
         hash.add_u32(std::uint32_t(value.size()));
