@@ -2,8 +2,11 @@
 // Given nothing it plays the game on the page; given --script FILE DIR (index.html?script=NAME)
 // it runs the script as `--headless --script FILE --out DIR --fb-only` does on the desktop; given
 // --replay FILE DIR (index.html?replay=NAME) it plays the recorded game FILE on the page as
-// `--replay FILE --out DIR --fb-only` does in the window. The page also asks it what a file it is
-// given to put in place of a data file holds, and has the replaced one kept as a damaged copy.
+// `--replay FILE --out DIR --fb-only` does in the window. A game played in the page is recorded
+// as the window records it and handed to the page at each game's end; a replay is recorded as
+// `--record` records it, into DIR. The page also asks it what a file it is given to put in place
+// of a data file holds, and has the replaced one kept as a damaged copy.
+#include "app/recordings.h"
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
 #include "flow/main_loop.h"
@@ -11,6 +14,7 @@
 #include "platform/file_bytes.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 #include "platform/machine.h"
 #include "platform/web/page_backend.h"
 #include "store/data_file_summary.h"
@@ -20,6 +24,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <sstream>
@@ -27,22 +32,59 @@
 
 namespace {
 
-// A replay starts at the time of day its recording did.
-std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
-    std::unique_ptr<ScriptSource> script = open_script(recording, ScriptKind::recording);
-    if (!script) return nullptr;
-    set_start_time_of_day(script->start_time_of_day());
-    return open_page_backend(std::make_unique<ScriptPlayer>(
-        std::move(script), ScriptOutputs{out, state_json_members, nullptr}));
+// Hands the page the recording of the run so far, ended, at each game's end
+// (web/tundo_page.js keeps it).
+EM_JS(void, hand_page_recording, (const char* text, int length),
+      { Module.tundoRecorded(UTF8ToString(text, length)); });
+
+// The recording of the run from the program's start and the files it started from: to `path`,
+// to the program's end; or, with no path, handed to the page at each game's end.
+std::unique_ptr<KeyRecorder> recorder;
+
+void record_for_the_page(std::int64_t start_of_day_ns, const std::string& path) {
+    RecordingStart start;
+    std::string reason;
+    recorder = std::make_unique<KeyRecorder>();
+    auto hand = [](const std::string& recording) {
+        hand_page_recording(recording.data(), int(recording.size()));
+    };
+    if (!start_of_recording(start_of_day_ns, start, reason) ||
+        !recorder->open(path, start, reason,
+                        path.empty() ? std::function<void(const std::string&)>(hand) : nullptr)) {
+        std::fprintf(stderr, "tundo: the game is not recorded: %s\n", reason.c_str());
+        recorder.reset();
+        return;
+    }
+    // The page's backend knows nothing of it: it is finished as the program ends, before the
+    // game's state and readings go.
+    std::atexit([] { recorder->finish(); });
 }
 
 // What the page's answers are kept in until it asks again.
 std::string page_answer;
 
+// A replay starts at the time of day its recording did, and one that carries its files plays
+// in a fresh folder of them in memory.
+std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
+    std::unique_ptr<ScriptSource> script =
+        open_script(recording, ScriptKind::recording, replay_files());
+    if (!script) return nullptr;
+    set_start_time_of_day(script->start_time_of_day());
+    record_for_the_page(script->start_time_of_day(), std::string(out) + "/" + last_game_file());
+    return open_page_backend(std::make_unique<ScriptPlayer>(
+        std::move(script), ScriptOutputs{out, state_json_members, nullptr}));
+}
+
 } // namespace
 
 // The page names a data file by a number: 0 the scoreboard, 1 the saved games.
 extern "C" {
+
+// The name the page gives the recording of the last game it offers for download.
+EMSCRIPTEN_KEEPALIVE const char* page_recording_name() {
+    page_answer = last_game_file();
+    return page_answer.c_str();
+}
 
 // What the `count` bytes at `bytes` hold, given as the data file `file`, read as the game reads
 // that file (web/tundo_page.js asks before it puts them in place).
@@ -67,13 +109,16 @@ EMSCRIPTEN_KEEPALIVE const char* page_keep_replaced_file(int file) {
 }
 
 int main(int argc, char** argv) {
+    read_game_for_recordings();
     std::unique_ptr<Backend> backend;
     if (argc == 4 && std::strcmp(argv[1], "--script") == 0) {
         backend = open_headless_backend({argv[2], argv[3], state_json_members, nullptr});
     } else if (argc == 4 && std::strcmp(argv[1], "--replay") == 0) {
         backend = open_replay(argv[2], argv[3]);
     } else if (argc == 1) {
-        set_start_time_of_day(host_time_of_day_ns());
+        const std::int64_t start_of_day_ns = host_time_of_day_ns();
+        set_start_time_of_day(start_of_day_ns);
+        record_for_the_page(start_of_day_ns, "");
         backend = open_page_backend(nullptr);
     } else {
         std::fprintf(stderr, "tundo: the page gives --script or --replay, a file and an output "

@@ -5,11 +5,15 @@
 #include "app/options.h"
 #include "platform/backend.h"
 #include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 
-// Opens the window the options ask for, under the settings file, with the recording to play back
-// or to keep. When it cannot, says why on standard error and gives null; a recording that cannot
-// be read or written ends the process with status 2.
-using OpenWindow = Backend*(const LaunchOptions& options);
+#include <memory>
+
+// Opens the window the options ask for, under the settings file, playing back `script` where
+// there is one and recording to `recorder` where there is one. When it cannot, says why on
+// standard error and gives null.
+using OpenWindow = Backend*(const LaunchOptions& options, std::unique_ptr<ScriptSource> script,
+                            std::unique_ptr<KeyRecorder> recorder);
 
 inline constexpr const char* window_module = "tundo-window.so";
 inline constexpr const char* window_entry = "tundo_open_window";

@@ -24,7 +24,7 @@ target_compile_definitions(tundo_tests PRIVATE
   TUNDO_LEVEL_EXE="$<TARGET_FILE:tundo_level>"
   TUNDO_STORE_EXE="$<TARGET_FILE:tundo_store_harness>"
   TUNDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TUNDO_BINARY_DIR="${CMAKE_BINARY_DIR}"
-  TUNDO_CMAKE="${CMAKE_COMMAND}")
+  TUNDO_CMAKE="${CMAKE_COMMAND}" TUNDO_VERSION="${PROJECT_VERSION}")
 add_dependencies(tundo_tests tundo tundo_demo tundo_level tundo_icons tundo_png_module)
 add_dependencies(tundo_tests tundo_store_harness)
 gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")

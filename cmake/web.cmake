@@ -52,9 +52,10 @@ list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|png_encoder|modules|
 # page_folder_sync.cpp): the browser's lock and its storage.
 list(FILTER core_sources EXCLUDE REGEX "/platform/(file_lock|folder_sync)\\.cpp$")
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
-  app/run_on_backend.cpp app/time_of_day.cpp)
+  app/run_on_backend.cpp app/time_of_day.cpp app/recordings.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
 set_target_properties(tundo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
+target_compile_definitions(tundo PRIVATE TUNDO_VERSION="${PROJECT_VERSION}")
 add_dependencies(tundo tundo_font_table)
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
@@ -82,7 +83,8 @@ endif()
 # shared platform, and of the PNG writer's module beside it; the page itself has no PNG writer.
 file(GLOB icon_tool_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/*.cpp")
 list(FILTER icon_tool_sources EXCLUDE REGEX "/platform/png_encoder\\.cpp$")
-foreach(source tools/make_icon.cpp platform/headless/script.cpp field/red_palette.cpp)
+foreach(source tools/make_icon.cpp platform/headless/script.cpp platform/headless/recording_format.cpp
+    field/red_palette.cpp)
   list(APPEND icon_tool_sources "${CMAKE_SOURCE_DIR}/${source}")
 endforeach()
 set(icon_tool "${CMAKE_BINARY_DIR}/generated/make_icon")

@@ -2,6 +2,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/game_over.h"
@@ -41,6 +42,7 @@ void score_the_loss() {
 } // namespace
 
 void level_lost(LevelRun&) {
+    mark_checkpoint(CheckpointKind::level_lost);
     PlayerRow& row = player();
     set_text_pos(27, 14);
     print_line(number_text(state.time_limit));

@@ -15,8 +15,10 @@ namespace {
 
 class HeadlessBackend : public Backend {
   public:
-    HeadlessBackend(ScriptPlayer player, std::string log_path, std::FILE* sound_log)
-        : player_(std::move(player)), log_path_(std::move(log_path)), sound_log_(sound_log) {}
+    HeadlessBackend(ScriptPlayer player, std::string log_path, std::FILE* sound_log,
+                    std::unique_ptr<KeyRecorder> recorder)
+        : player_(std::move(player)), log_path_(std::move(log_path)), sound_log_(sound_log),
+          recorder_(std::move(recorder)) {}
 
     void service() override;
     void finish(int status) override;
@@ -32,6 +34,7 @@ class HeadlessBackend : public Backend {
     std::FILE* sound_log_;
     std::deque<SoundEntry> unlogged_; // queued, not yet started when last looked
     bool log_failed_ = false;
+    std::unique_ptr<KeyRecorder> recorder_;
 };
 
 // One line an entry as it starts to sound: the emulated time, the frequency, the length in units.
@@ -71,6 +74,7 @@ void HeadlessBackend::service() {
 }
 
 void HeadlessBackend::finish(int status) {
+    if (recorder_) recorder_->finish();
     log_started_sounds();
     if (std::fclose(sound_log_) != 0 && !log_failed_) log_failure();
     if (!player_.over())
@@ -85,9 +89,11 @@ void HeadlessBackend::finish(int status) {
 
 } // namespace
 
-std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options) {
+std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options,
+                                               std::unique_ptr<ScriptSource> script,
+                                               std::unique_ptr<KeyRecorder> recorder) {
     if (!output_folder_exists(options.out_dir)) return nullptr;
-    std::unique_ptr<ScriptSource> script = open_script(options.script_path, ScriptKind::script);
+    if (!script) script = open_script(options.script_path, ScriptKind::script);
     if (!script) return nullptr;
     const std::string log_path = options.out_dir + "/sound.log";
     std::FILE* sound_log = std::fopen(log_path.c_str(), "w");
@@ -100,5 +106,5 @@ std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options) {
     return std::make_unique<HeadlessBackend>(
         ScriptPlayer(std::move(script),
                      {options.out_dir, std::move(options.game_state_json), options.picture}),
-        log_path, sound_log);
+        log_path, sound_log, std::move(recorder));
 }

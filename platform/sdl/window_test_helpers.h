@@ -142,7 +142,10 @@ inline bool record_keys(WindowOptions& options, const std::string& recording, st
     machine_detail::now_ns = 0;
     set_start_time_of_day(start_of_day);
     options.recorder = std::make_unique<KeyRecorder>();
-    return options.recorder->open(recording, start_of_day, reason);
+    RecordingStart start;
+    start.start_of_day_ns = start_of_day;
+    start.header = {recording_format, "test", "test", {"none"}, "2000-01-01T00:00:00Z"};
+    return options.recorder->open(recording, start, reason);
 }
 
 // A recording made in the window, played headless from the start of the day, attached; it goes

@@ -12,7 +12,9 @@ for only from the first key, click or touch on the page. F11 and a double-click 
 on the whole screen, as Alt+Enter does. Two tabs keep the game's files as two copies of the game
 keep one folder, and a storage that is full or does not answer is told as the desktop tells a
 failed write (storage_checks.py). ./web.sh serves the built site alone, on the port asked for,
-and a page opened from the disk says how to serve it (serving_checks.py).
+and a page opened from the disk says how to serve it (serving_checks.py). A run recorded in the
+page, the window and headless scores the same, and a game played in the page is recorded,
+offered and kept (recording_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -37,6 +39,7 @@ from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, ca
                           page_run, play_through, press, replace_file, report,
                           seen_through_palette, site_of, wait_for_any, wait_for_server)
 from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
+from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
 from serving_checks import (check_opened_from_disk, check_web_sh_on_port_taken,
                             check_web_sh_serves_site)
@@ -509,6 +512,8 @@ def main():
             results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
+            results.append(check_recordings_everywhere(tundo, driver, base_url, served))
+            results.append(check_game_recorded_in_page(tundo, driver, base_url))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_focus(tundo, driver, base_url))
