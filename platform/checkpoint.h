@@ -30,22 +30,18 @@ enum class CheckpointKind {
 std::string_view checkpoint_name(CheckpointKind kind);
 std::optional<CheckpointKind> checkpoint_kind_named(std::string_view name);
 
-// The 64-bit FNV-1a hash of the bytes added.
+// The 64-bit FNV-1a hash of what is added: each byte one step (exclusive or, then the prime's
+// product), and a 32-bit word one step whole, so that the state's thousands of numbers cost a
+// step each.
 struct Fnv1a64 {
     std::uint64_t value = 0xcbf29ce484222325ULL;
 
     void add(std::string_view bytes) {
-        for (unsigned char c : bytes) {
-            value ^= c;
-            value *= 0x100000001b3ULL;
-        }
+        for (unsigned char c : bytes) add_u32(c);
     }
-    // The four bytes of `word`, least significant first.
     void add_u32(std::uint32_t word) {
-        for (int i = 0; i < 4; ++i) {
-            value ^= (word >> (8 * i)) & 0xff;
-            value *= 0x100000001b3ULL;
-        }
+        value ^= word;
+        value *= 0x100000001b3ULL;
     }
 };
 
