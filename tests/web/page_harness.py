@@ -272,3 +272,12 @@ def held_download(driver, selector, name):
     if len(held) != 1 or held[0]["name"] != name:
         return None
     return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+
+
+def damaged_board():
+    """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
+    text = ""
+    for place in range(1, 11):
+        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
+        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
+    return text.encode()

@@ -34,10 +34,10 @@ from selenium import webdriver
 
 from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels,
-                          console_errors, desktop_run, differences, free_port, held_download,
-                          lay_page, page_outputs,
-                          page_run, play_through, press, replace_file, report,
-                          seen_through_palette, site_of, wait_for_any, wait_for_server)
+                          console_errors, damaged_board, desktop_run, differences, free_port,
+                          held_download, lay_page, page_outputs, page_run, play_through, press,
+                          replace_file, report, seen_through_palette, site_of, wait_for_any,
+                          wait_for_server)
 from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
 from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
@@ -228,15 +228,6 @@ def check_sound_controls(tundo, driver, base_url):
     if abs(gain(driver) - expected(80)) > 1e-6:
         failures.append("unmuted after a reload, the gain is %r" % gain(driver))
     return report("sound controls", failures)
-
-
-def damaged_board():
-    """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
-    text = ""
-    for place in range(1, 11):
-        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
-        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
-    return text.encode()
 
 
 def downloaded(driver, name):

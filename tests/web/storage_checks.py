@@ -21,9 +21,9 @@ from selenium import webdriver
 
 from kept_checks import saved_game
 from page_harness import (FIRST_STOP, HOLD_DOWNLOADS, RUN_SECONDS, SNAKE_COLOUR, browser,
-                          desktop_run, held_download, lay_page, palette_colours, play_through, press,
-                          replace_file, report, seen_through_palette, snake_pixels, text_cells,
-                          wait_until)
+                          damaged_board, desktop_run, held_download, lay_page, palette_colours,
+                          play_through, press, replace_file, report, seen_through_palette,
+                          snake_pixels, text_cells, wait_until)
 
 FOLDER = "with-hearts"
 
@@ -36,15 +36,6 @@ def games_file(games):
 HEARTS = saved_game("Hearts to spare", {1: 2, 2: 1, 4: 10, 6: 10500, 7: 2, 25: 1, 26: 0.5,
                                         27: 12, 28: 70, 29: 1})
 SAVED_GAMES = games_file([HEARTS])
-
-
-def damaged_board():
-    """Ten places, the third's score no number."""
-    text = ""
-    for place in range(1, 11):
-        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
-        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
-    return text.encode()
 
 
 BESIDE = {"tundo44.fil": SAVED_GAMES, "tundott.dat": damaged_board()}
