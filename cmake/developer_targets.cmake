@@ -46,6 +46,9 @@ target_include_directories(tundo_figures PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(tundo_figures PRIVATE TUNDO_EXE="$<TARGET_FILE:tundo>")
 target_link_libraries(tundo_figures PRIVATE tundo_core)
 add_dependencies(tundo_figures tundo)
+# The figures' own test: that they end, and leave the user's folders alone.
+target_compile_definitions(tundo_tests PRIVATE TUNDO_FIGURES_EXE="$<TARGET_FILE:tundo_figures>")
+add_dependencies(tundo_tests tundo_figures)
 
 # A bot that plays whole games through the real executable, headless, steering by the field it
 # reads back at every stop; the tests run short games of it, README's "The bot" a long one.
