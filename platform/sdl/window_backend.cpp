@@ -141,6 +141,7 @@ class WindowBackend : public Backend {
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
     std::int64_t sounding_until_ns_ = 0; // emulated time until which the audio has work
+    std::int64_t replay_due_ns_ = 0;     // when the replay's next command is due
 };
 
 bool WindowBackend::open() {
@@ -198,20 +199,22 @@ void WindowBackend::service() {
     if (options_.replay) {
         const std::optional<std::int64_t> due = options_.replay->run_due();
         if (!due) end_program(0);
+        replay_due_ns_ = *due;
         next_ns = std::min(next_ns, *due);
     }
     service_at(next_ns);
 }
 
-// The game waits and nothing changes before until_ns: the window shows what changed, then
-// sleeps until emulated time is due on the wall clock, or until an event comes, which a service
-// then takes at the emulated time it came. A replay's presses and a sounding queue keep their
-// regular services instead.
+// The game waits and nothing changes before until_ns, nor before a replay's next command: the
+// window shows what changed, then sleeps until emulated time is due on the wall clock, or until
+// an event comes, which a service then takes at the emulated time it came. A sounding queue keeps
+// its regular services instead.
 std::int64_t WindowBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
     const bool sounding = audio_.is_open() && sounding_until_ns_ > now;
-    const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
-    if (options_.replay || sounding || horizon - now < shortest_idle_sleep_ns) return until_ns;
+    std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
+    if (options_.replay) horizon = std::min(horizon, replay_due_ns_);
+    if (sounding || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
