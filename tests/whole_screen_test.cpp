@@ -142,7 +142,7 @@ TEST(WholeScreen, WithoutAWindowManagerF11ShowsThePictureWholeAndCentredAndF11Gi
     TempDir dir;
     ScopedEnvironment environment;
     environment.set("DISPLAY", x_server.display());
-    environment.set("XDG_CONFIG_HOME", dir / "config");
+    for (const auto& [name, folder] : own_homes) environment.set(name, dir / folder);
     for (const char* name : {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_PICTURES_DIR"})
         environment.set(name, std::nullopt);
     write_file(dir / "game.txt", "wait 1\nshot title\nwait 3600\n");
