@@ -1,7 +1,6 @@
 #include "app/launch.h"
 
 #include "app/data_folder.h"
-#include "app/make_folders.h"
 #include "app/options.h"
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
@@ -13,6 +12,7 @@
 #include "platform/headless/script_player.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/make_folders.h"
 #include "platform/png_file.h"
 #include "platform/screenshot.h"
 #include "platform/sdl/window_backend.h"

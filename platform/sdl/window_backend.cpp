@@ -146,8 +146,10 @@ class WindowBackend : public Backend {
 
 bool WindowBackend::open() {
     choose_video_drivers();
-    const RendererChoice renderer_kind = settled_renderer(options_.renderer);
+    SettledRenderer settled(options_.renderer, options_.renderer_memory);
+    const RendererChoice renderer_kind = settled.kind();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    settled.display_taken();
     sdl_started_ = true;
     no_display_ = invisible_driver_not_asked_for();
     if (no_display_) return false;

@@ -51,6 +51,9 @@ struct WindowOptions {
     bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
     int volume = default_volume; // 0 to loudest_volume; 0 opens no sound device
     RendererChoice renderer = RendererChoice::automatic;
+    // The file that keeps what the renderer probe found for automatic (probe_memory); empty for
+    // none, which probes at every start.
+    std::string renderer_memory;
     TurnKeys turn_keys{}; // keys that turn the snake as the arrows do, while it is steered
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
     std::unique_ptr<ScriptPlayer> replay;
