@@ -38,7 +38,8 @@ struct AudioLog;
 
 // What the window did with its frames, for the tests to watch.
 struct FrameLog {
-    std::vector<RowSpan> uploads; // the rows converted into the texture, one span an upload
+    // The rows converted at each frame that converted some: the runs of those that changed.
+    std::vector<std::vector<RowSpan>> uploads;
     int presents = 0;
     int paused_presents = 0; // of those, the ones that showed the window paused
     // Called after each present, so that a test may read back what the window shows.
