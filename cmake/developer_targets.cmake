@@ -26,7 +26,11 @@ target_compile_definitions(tundo_tests PRIVATE
   TUNDO_CMAKE="${CMAKE_COMMAND}")
 add_dependencies(tundo_tests tundo tundo_demo tundo_level tundo_icons)
 add_dependencies(tundo_tests tundo_store_harness)
-gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+# LeakSanitizer, in the sanitizer build, passes over what system libraries keep to the end, in the
+# tests and in the programs they run.
+gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+  ENVIRONMENT_MODIFICATION
+  "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_suppressions.txt")
 
 file(GLOB bench_sources CONFIGURE_DEPENDS bench/*.cpp)
 add_executable(tundo_bench ${bench_sources})
