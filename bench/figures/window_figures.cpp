@@ -239,8 +239,9 @@ Spread spread_of(std::vector<double> values) {
     return {values.front(), median, values.back()};
 }
 
+// To the thousandth: a sleeping window takes hundredths of a percent of a core.
 void print_row(const std::string& what, const Spread& s, const char* unit) {
-    std::printf("  %-44s %9.2f %9.2f %9.2f %s\n", what.c_str(), s.least, s.median, s.most, unit);
+    std::printf("  %-44s %9.3f %9.3f %9.3f %s\n", what.c_str(), s.least, s.median, s.most, unit);
 }
 
 // A figure of each build's windows, each build's row and then, unless `ratios` is false, this
@@ -430,7 +431,7 @@ int main(int argc, char** argv) {
             for (const Run& run : runs) values.push_back(of(run));
             print_row(what, spread_of(values), unit);
         };
-        std::printf("the peer, dosbox at its prompt\n");
+        std::printf("the peer, dosbox at its prompt (ratios: each with its X server)\n");
         peer_row(
             "CPU", [](const Run& r) { return r.peer->cpu_percent; }, "% of a core");
         peer_row(
@@ -440,7 +441,7 @@ int main(int argc, char** argv) {
         peer_row(
             "peak memory", [](const Run& r) { return r.peer->peak_rss_mib; }, "MiB");
         peer_row(
-            "ratio: player's window at the title / peer, each with its X server",
+            "ratio: player's window at the title / peer",
             [](const Run& r) {
                 const WindowFigures& f = r.builds[0].player_title;
                 return (f.cpu_percent + f.server_cpu_percent) /
@@ -448,7 +449,7 @@ int main(int argc, char** argv) {
             },
             "");
         peer_row(
-            "ratio: replay moving / peer, each with its X server",
+            "ratio: replay moving / peer",
             [](const Run& r) {
                 const WindowFigures& f = r.builds[0].replay_moving;
                 return (f.cpu_percent + f.server_cpu_percent) /

@@ -213,6 +213,8 @@ TEST(WindowPicture, OnAnXServerIsWhatTheSoftwareRendererDrew) {
         WindowOptions options;
         options.scale = c.scale;
         options.renderer = RendererChoice::software;
+        // The X server may move the focus, and a window that paused would stand still.
+        options.pause_when_inactive = false;
         std::unique_ptr<Backend> backend = open_test_window(std::move(options), "x11");
         ASSERT_NE(backend, nullptr);
         const Difference differs = [&] { return difference_on_the_server(dir); };
