@@ -1,21 +1,23 @@
 #include "app/launch.h"
 
 #include "app/data_folder.h"
-#include "app/make_folders.h"
 #include "app/options.h"
+#include "app/recordings.h"
 #include "app/run_on_backend.h"
 #include "app/time_of_day.h"
-#include "app/window_setup.h"
+#include "app/window_module.h"
 #include "app/xdg_folders.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script_player.h"
+#include "platform/headless/verify_backend.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/make_folders.h"
+#include "platform/modules.h"
 #include "platform/png_file.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/window_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -26,33 +28,47 @@
 
 namespace {
 
-PictureEncoder shot_picture(const LaunchOptions& options) {
-    return options.fb_only ? nullptr : encode_screen_png;
+// A recording of the game from its start, to --record's file when one is named, and in the
+// window also kept whole as the last game at each game's end; none when neither is wanted.
+std::unique_ptr<KeyRecorder> open_recorder(const LaunchOptions& options,
+                                           std::int64_t start_of_day_ns, bool keep_last) {
+    if (options.record.empty() && !keep_last) return nullptr;
+    RecordingStart start;
+    std::string reason;
+    auto recorder = std::make_unique<KeyRecorder>();
+    std::error_code error;
+    const std::string folder = std::filesystem::current_path(error).string();
+    auto keep = [folder](const std::string& recording) { keep_last_game(folder, recording); };
+    if (!start_of_recording(start_of_day_ns, start, reason) ||
+        !recorder->open(options.record, start, reason,
+                        keep_last ? std::function<void(const std::string&)>(keep) : nullptr)) {
+        if (options.record.empty()) {
+            std::fprintf(stderr, "tundo: cannot keep the last game: %s\n", reason.c_str());
+            return nullptr;
+        }
+        std::fprintf(stderr, "tundo: cannot record to %s: %s\n", options.record.c_str(),
+                     reason.c_str());
+        std::exit(2);
+    }
+    return recorder;
 }
 
-// A replay starts at the time of day its recording did; a game otherwise at the host's.
-std::unique_ptr<Backend> open_window(const LaunchOptions& options) {
-    WindowOptions window = window_options(options);
-    std::int64_t start_of_day_ns = host_time_of_day_ns();
-    if (!options.replay.empty()) {
-        std::unique_ptr<ScriptSource> script = open_script(options.replay, ScriptKind::recording);
-        if (!script) std::exit(2);
-        start_of_day_ns = script->start_time_of_day();
-        window.replay = std::make_unique<ScriptPlayer>(
-            std::move(script),
-            ScriptOutputs{options.out, state_json_members, shot_picture(options)});
+// The window, from its module: SDL's libraries are loaded only when a window is shown. A replay
+// starts at the time of day its recording did; a game otherwise at the host's, and is kept as
+// the last game played.
+std::unique_ptr<Backend> open_window(const LaunchOptions& options,
+                                     std::unique_ptr<ScriptSource> script) {
+    std::string error;
+    OpenWindow* const open = module_function<OpenWindow>(window_module, window_entry, error);
+    if (!open) {
+        std::fprintf(stderr, "tundo: cannot open a window: %s\n", error.c_str());
+        return nullptr;
     }
+    const std::int64_t start_of_day_ns =
+        script ? script->start_time_of_day() : host_time_of_day_ns();
     set_start_time_of_day(start_of_day_ns);
-    if (!options.record.empty()) {
-        window.recorder = std::make_unique<KeyRecorder>();
-        std::string reason;
-        if (!window.recorder->open(options.record, start_of_day_ns, reason)) {
-            std::fprintf(stderr, "tundo: cannot record to %s: %s\n", options.record.c_str(),
-                         reason.c_str());
-            std::exit(2);
-        }
-    }
-    return open_window_backend(std::move(window));
+    std::unique_ptr<KeyRecorder> recorder = open_recorder(options, start_of_day_ns, !script);
+    return std::unique_ptr<Backend>(open(options, std::move(script), std::move(recorder)));
 }
 
 // The game's files are kept in the data folder, and screenshots in the pictures folder or there;
@@ -65,7 +81,8 @@ bool enter_folders(const LaunchOptions& options) {
             std::exit(2);
         }
     std::string reason;
-    if (!options.data_dir.empty() && !enter_data_folder(options.data_dir, reason)) {
+    if (!in_fresh_folder() && !options.data_dir.empty() &&
+        !enter_data_folder(options.data_dir, reason)) {
         std::fprintf(stderr, "tundo: cannot keep the game's files in %s: %s\n",
                      options.data_dir.c_str(), reason.c_str());
         return false;
@@ -77,21 +94,53 @@ bool enter_folders(const LaunchOptions& options) {
     return true;
 }
 
+// A script or a recording played is opened before the data folder is entered: a recording
+// that carries its files plays in a fresh folder of them, and the paths of the command line
+// are then made absolute first.
+std::unique_ptr<ScriptSource> open_played(LaunchOptions& options) {
+    const std::string& path = options.headless ? options.script : options.replay;
+    if (path.empty()) return nullptr;
+    std::unique_ptr<ScriptSource> script =
+        open_script(path, options.headless ? ScriptKind::script : ScriptKind::recording,
+                    replay_files([&options] { make_paths_absolute(options); }));
+    if (!script) std::exit(2);
+    return script;
+}
+
+// --verify: the recording replayed headless in a fresh folder of its own files, nothing of the
+// current folder read or written.
+std::unique_ptr<Backend> open_verify(const LaunchOptions& options) {
+    std::unique_ptr<ScriptSource> script =
+        open_script(options.verify, ScriptKind::recording, replay_files(), refuse_recording);
+    if (!script) refuse_recording({0, "cannot read the recording " + options.verify});
+    return open_verify_backend(std::move(script));
+}
+
 } // namespace
 
+PictureEncoder shot_picture(const LaunchOptions& options) {
+    return options.fb_only ? nullptr : encode_screen_png;
+}
+
 int launch(int argc, char** argv, void (*program)()) {
-    const LaunchOptions options = read_options(argc, argv);
-    if (!enter_folders(options)) return 1;
+    LaunchOptions options = read_options(argc, argv);
+    read_game_for_recordings();
     // For checking that the game's waits skip nothing that matters: the same run, pass by pass.
     if (const char* skip = std::getenv("TUNDO_SKIP_IDLE"); skip && std::string(skip) == "0")
         make_every_pass();
+    if (!options.verify.empty()) run_on_backend(open_verify(options), program);
+    std::unique_ptr<ScriptSource> script = open_played(options);
+    if (!enter_folders(options)) return 1;
     std::unique_ptr<Backend> backend;
     if (options.headless) {
+        std::unique_ptr<KeyRecorder> recorder =
+            open_recorder(options, script->start_time_of_day(), false);
         backend = open_headless_backend(
-            {options.script, options.out, state_json_members, shot_picture(options)});
+            {options.script, options.out, state_json_members, shot_picture(options)},
+            std::move(script), std::move(recorder));
         if (!backend) return 2;
     } else {
-        backend = open_window(options);
+        backend = open_window(options, std::move(script));
         if (!backend) return 1;
     }
     run_on_backend(std::move(backend), program);

@@ -1,9 +1,10 @@
 #include "app/options.h"
 
-#include "app/settings_file.h"
+#include "app/recordings.h"
 #include "app/xdg_folders.h"
 #include "game/version.h"
-#include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_choices.h"
+#include "platform/volume.h"
 #include "store/data_files.h"
 
 #include <charconv>
@@ -26,8 +27,9 @@ const char* const help_text =
     "  --volume N                sound volume, 0 to 100 (default 50)\n"
     "  --mute                    no sound at all\n"
     "  --no-pause-when-inactive  play on when the window loses the focus\n"
-    "  --record FILE             write every key you press to FILE, a script\n"
+    "  --record FILE             record the game, its files too, to FILE\n"
     "  --replay FILE             play a recorded game back in the window\n"
+    "  --verify FILE             replay a recording headless; its score as JSON\n"
     "  --headless                no window, no sound: needs --script and --out\n"
     "  --script FILE             a headless run's keys, - for standard input\n"
     "  --out DIR                 a headless run's or replay's files, made if missing\n"
@@ -79,6 +81,12 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
+    if (!o.verify.empty()) {
+        if (o.headless || !o.script.empty() || !o.out.empty() || !o.record.empty() ||
+            !o.replay.empty() || !o.data_dir.empty())
+            usage_error("--verify FILE goes alone: it plays in a folder of the recording's own");
+        return;
+    }
     if (o.window.fullscreen && window_chosen)
         usage_error("--fullscreen and --window exclude each other");
     if (o.headless) {
@@ -92,7 +100,6 @@ void check_combinations(const LaunchOptions& o, bool window_chosen, bool rendere
             {w.volume.has_value(), "--volume"},
             {w.mute.has_value(), "--mute"},
             {w.pause_when_inactive.has_value(), "--no-pause-when-inactive"},
-            {!o.record.empty(), "--record"},
             {!o.replay.empty(), "--replay"}};
         for (const auto& [given, name] : window_only)
             if (given) usage_error(std::string(name) + " goes with a window, not with --headless");
@@ -119,6 +126,7 @@ void check_recording(const LaunchOptions& o) {
         {(data / top_ten_file).lexically_normal().string(), "the scoreboard"},
         {(data / saved_games_file).lexically_normal().string(), "the saved games"},
         {(data / data_lock_file).lexically_normal().string(), "the lock of the data files"},
+        {(data / last_game_file()).lexically_normal().string(), "the last game kept"},
         {settings, "the settings"},
         {settings_lock, "the lock of the settings"}};
     for (const auto& [path, what] : kept)
@@ -126,14 +134,14 @@ void check_recording(const LaunchOptions& o) {
             usage_error("--record would write over " + std::string(what) + ", " + path);
 }
 
+} // namespace
+
 // The game runs in its data folder, so the files named on the command line are found from
 // where it was started.
 void make_paths_absolute(LaunchOptions& o) {
     for (std::string* path : {&o.script, &o.out, &o.record, &o.replay})
         if (!path->empty() && *path != "-") *path = std::filesystem::absolute(*path).string();
 }
-
-} // namespace
 
 LaunchOptions read_options(int argc, char** argv) {
     LaunchOptions options;
@@ -204,6 +212,8 @@ LaunchOptions read_options(int argc, char** argv) {
             options.record = value();
         } else if (arg == "--replay") {
             options.replay = value();
+        } else if (arg == "--verify") {
+            options.verify = value();
         } else {
             usage_error("unknown option '" + arg + "'");
         }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/window_settings.h"
-#include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_choices.h"
 
 #include <string>
 
@@ -16,9 +16,12 @@ struct LaunchOptions {
     RendererChoice renderer = RendererChoice::automatic;
     std::string record;
     std::string replay;
+    std::string verify; // the recording --verify checks
 };
 
 // Reads the options. --help and --version print and exit with status 0; anything wrong is said
 // on standard error and exits with status 2. With a data folder, the paths given are made
 // absolute, since the game then runs in that folder.
 LaunchOptions read_options(int argc, char** argv);
+// Makes the paths of the command line absolute, as the game is to run in another folder.
+void make_paths_absolute(LaunchOptions& options);

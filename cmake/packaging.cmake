@@ -1,6 +1,7 @@
 # What is installed, and the Debian package made of it by `cpack -G DEB` in the build folder.
-# Only the game itself is installed: the executable, its desktop entry and AppStream metainfo, its
-# icons, its manual page, its copyright and changelog. None of it needs the tests' targets.
+# Only the game itself is installed: the executable and its two modules, its desktop entry and
+# AppStream metainfo, its icons, its manual page, its copyright and changelog. None of it needs
+# the tests' targets.
 
 include(GNUInstallDirs)
 set(tundo_app_id io.github.tundo.Tundo)
@@ -9,14 +10,21 @@ set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 # under the prefix, which is on the PATH as ~/.local/bin and /usr/local/bin are.
 install(TARGETS tundo RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT command)
 install(TARGETS tundo RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_ALL)
+# The window's and the PNG writer's modules, which the executable opens from there.
+install(TARGETS tundo_window_module tundo_png_module LIBRARY DESTINATION "${tundo_module_dir}")
 # A stripped install (`cmake --install --strip`, and cpack's) strips as Debian does: the
-# compiler's notes in .comment go with the symbols and the debug information.
-foreach(place IN ITEMS "${CMAKE_INSTALL_BINDIR};command" "games;debian;EXCLUDE_FROM_ALL")
-  list(POP_FRONT place folder)
+# compiler's notes in .comment go with the symbols and the debug information, from the
+# executable and its modules alike.
+function(tundo_strip_comment file component)
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${folder}/tundo\" COMMAND_ERROR_IS_FATAL ANY)
-endif()" COMPONENT ${place})
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)
+endif()" COMPONENT ${component} ${ARGN})
+endfunction()
+tundo_strip_comment("${CMAKE_INSTALL_BINDIR}/tundo" command)
+tundo_strip_comment("games/tundo" debian EXCLUDE_FROM_ALL)
+foreach(module IN ITEMS tundo_window_module tundo_png_module)
+  tundo_strip_comment("${tundo_module_dir}/$<TARGET_FILE_NAME:${module}>" game)
 endforeach()
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

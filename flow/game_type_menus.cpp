@@ -3,6 +3,7 @@
 
 #include "flow/difficulty.h"
 #include "game/state.h"
+#include "platform/checkpoint.h"
 #include "platform/screen.h"
 #include "store/saved_games.h"
 
@@ -15,7 +16,7 @@ enum class GameType {
 };
 
 // The key of the game-type menu; a key that names no choice waits for the next one.
-GameType choose_game_type() {
+GameType choose_game_type(bool& loaded) {
     for (;;) {
         read_key("A B C");
         const std::string& key = state.key;
@@ -28,7 +29,10 @@ GameType choose_game_type() {
         if (key == "b" || key == "B") {
             clear_screen();
             pick_saved_game();
-            if (state.status_flag == 1) return GameType::chosen;
+            if (state.status_flag == 1) {
+                loaded = true;
+                return GameType::chosen;
+            }
             if (state.status_flag == 3) return GameType::top;
             return GameType::restart;
         }
@@ -37,11 +41,11 @@ GameType choose_game_type() {
 
 // A loaded game too gets its max_time from the latest calibration, not the one it was saved
 // under.
-GameType every_player_chooses() {
+GameType every_player_chooses(bool& loaded) {
     for (state.current_player = 1; state.current_player <= state.player_count;
          state.current_player += 1) {
         draw_game_type_menu();
-        const GameType chosen = choose_game_type();
+        const GameType chosen = choose_game_type(loaded);
         if (chosen != GameType::chosen) return chosen;
         set_max_time();
     }
@@ -52,11 +56,14 @@ GameType every_player_chooses() {
 
 bool game_type_menus() {
     GameType chosen;
+    bool loaded; // a saved game, by one player at least
     do {
         clear_screen();
-        chosen = every_player_chooses();
+        loaded = false;
+        chosen = every_player_chooses(loaded);
     } while (chosen == GameType::restart);
     if (chosen == GameType::top) return false;
     clear_screen();
+    mark_checkpoint(CheckpointKind::game_start, loaded ? "saved" : "new");
     return true;
 }

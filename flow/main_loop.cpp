@@ -1,9 +1,10 @@
 #include "flow/main_loop.h"
 
-#include "flow/set_up_level.h"
 #include "flow/menu.h"
+#include "flow/set_up_level.h"
 #include "game/state.h"
 #include "platform/backend.h"
+#include "platform/checkpoint.h"
 #include "platform/font.h"
 #include "platform/input.h"
 #include "play/level.h"
@@ -41,12 +42,15 @@ void rotate_players() {
             if (state.bonus_stage_due == 1) {
                 state.bonus_stage_due = 0;
                 run_bonus_stage();
+                mark_checkpoint(CheckpointKind::bonus_stage);
             }
             if (lives_of_both() == 0) state.play_mode = 5;
-            if (state.play_mode == 5) return;
+            if (state.play_mode == 5) break;
         }
-        if (!played) return;
+        if (state.play_mode == 5 || !played) break;
     }
+    // However it ended: out of lives, left, or the practice level played.
+    mark_checkpoint(CheckpointKind::game_over);
 }
 
 } // namespace

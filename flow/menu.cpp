@@ -5,6 +5,7 @@
 #include "game/keyboard.h"
 #include "game/state.h"
 #include "platform/backend.h"
+#include "platform/checkpoint.h"
 #include "platform/screen.h"
 
 namespace {
@@ -28,6 +29,7 @@ void set_up_practice() {
     state.PlayerTable[1].lives = 1;
     state.play_mode = 5;
     clear_screen();
+    mark_checkpoint(CheckpointKind::game_start, "practice");
 }
 
 // True once a game or the practice level is set up, false when the menu is to start again

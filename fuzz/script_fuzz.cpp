@@ -18,6 +18,7 @@ namespace {
 
 struct Reading {
     bool ok = true;
+    bool in_header = false;
     ScriptError error{0, {}};
     std::int64_t start_ns = 0;
     std::vector<ScriptCommand> commands;
@@ -28,6 +29,7 @@ Reading read_script(ScriptBytes bytes, ScriptKind kind) {
     ScriptSource source(std::move(bytes), kind);
     Reading reading;
     reading.ok = source.open(reading.error);
+    reading.in_header = !reading.ok && source.failed_in_header();
     for (std::optional<ScriptCommand> command; reading.ok;) {
         reading.ok = source.next(command, reading.error);
         if (!reading.ok || !command) break;
@@ -36,15 +38,6 @@ Reading read_script(ScriptBytes bytes, ScriptKind kind) {
     reading.start_ns = source.start_time_of_day();
     reading.cut_at_line = source.cut_at_line();
     return reading;
-}
-
-ScriptBytes bytes_in_pieces(const std::string& text, std::size_t piece) {
-    return [&text, piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
-        const std::size_t given = std::min({most, piece, text.size() - at});
-        text.copy(into, given, at);
-        at += given;
-        return std::ptrdiff_t(given);
-    };
 }
 
 bool same_keys(const std::vector<ScriptKey>& a, const std::vector<ScriptKey>& b) {
@@ -94,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Reading whole = read_script(bytes_of_text(text), ScriptKind::script);
     const std::size_t piece = size ? 1 + data[0] % 16 : 1;
-    fuzz_check(same_reading(whole, read_script(bytes_in_pieces(text, piece), ScriptKind::script)),
+    fuzz_check(same_reading(whole, read_script(bytes_of_text(text, piece), ScriptKind::script)),
                "a script read in pieces reads otherwise than in one");
 
     if (!whole.ok) {
@@ -111,12 +104,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzz_check(whole.cut_at_line == 0, "a script that ends at a cut line");
 
-    // A recording ends quietly where a script is refused at its last line, cut short.
+    // A recording ends quietly where a script is refused at its last line, cut short, but for a
+    // line of its header, which it cannot play without.
     const Reading recording = read_script(bytes_of_text(text), ScriptKind::recording);
     const std::string last_line = text.substr(text.rfind('\n') + 1);
     std::optional<ScriptCommand> last_command;
     ScriptError last_error{0, {}};
-    const bool cut_last = !whole.ok && !last_line.empty() &&
+    const bool cut_last = !whole.ok && !whole.in_header && !last_line.empty() &&
                           whole.error.line == last_line_number(text) &&
                           last_line.size() <= script_limits.longest_line &&
                           !parse_script_line(last_line, whole.error.line, last_command, last_error);

@@ -11,24 +11,32 @@
 #include <unistd.h>
 
 KeyRecorder::~KeyRecorder() {
-    if (file_ >= 0) finish();
+    if (open_) finish();
 }
 
-bool KeyRecorder::open(const std::string& path, std::int64_t start_of_day_ns, std::string& reason) {
-    file_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (file_ < 0) {
-        reason = std::strerror(errno);
-        return false;
+bool KeyRecorder::open(const std::string& path, const RecordingStart& start, std::string& reason,
+                       std::function<void(const std::string&)> keep) {
+    if (!path.empty()) {
+        file_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (file_ < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
     }
+    open_ = true;
     path_ = path;
+    keep_ = std::move(keep);
     last_ns_ = emulated_ns();
-    write_line("# TUNDO recorded game: play it with tundo --replay FILE or --headless --script");
-    write_line("start " + script_seconds(start_of_day_ns));
-    if (file_ < 0) {
+    write_lines(recording_header_text(start.header, start.files));
+    write_line("# TUNDO recorded game: play it with tundo --replay FILE, check it with --verify");
+    write_line("start " + script_seconds(start.start_of_day_ns));
+    if (!path.empty() && file_ < 0) {
         reason = "cannot write";
+        open_ = false;
         return false;
     }
     observe_presses([this](std::string_view key) { pressed(key); });
+    watch_ = std::make_unique<CheckpointWatch>([this](const Checkpoint& c) { passed(c); });
     return true;
 }
 
@@ -40,17 +48,41 @@ void KeyRecorder::pressed(std::string_view key) {
     write_line("press " + name);
 }
 
+// A checkpoint stands at its emulated time in the script, as a press does.
+void KeyRecorder::passed(const Checkpoint& checkpoint) {
+    tally_.count(checkpoint);
+    write_wait_until_now();
+    write_lines(checkpoint_line(checkpoint));
+    if (keep_ && checkpoint.kind == CheckpointKind::game_over) keep_(kept_ + ending());
+}
+
 void KeyRecorder::write_wait_until_now() {
     const std::int64_t now = emulated_ns();
     if (now > last_ns_) write_line("wait " + script_seconds(now - last_ns_));
     last_ns_ = now;
 }
 
+void KeyRecorder::write_lines(const std::string& text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        write_line(text.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+std::string KeyRecorder::ending() const {
+    std::string text;
+    const std::vector<CheckpointFields> results = tally_.results();
+    for (std::size_t n = 0; n < results.size(); ++n) text += result_line(int(n) + 1, results[n]);
+    return text + "end\n";
+}
+
 // A failing disk stops the recording, not the game: the part of a line that a full disk took is
 // cut off again, so what was written stays a playable script.
 void KeyRecorder::write_line(const std::string& line) {
-    if (file_ < 0) return;
     const std::string text = line + "\n";
+    if (keep_) kept_ += text;
+    if (file_ < 0) return;
     std::size_t done = 0;
     int failure = 0;
     while (done < text.size() && !failure) {
@@ -72,13 +104,15 @@ void KeyRecorder::write_line(const std::string& line) {
                  std::strerror(failure), whole ? "" : " (its last line is cut short)");
     close(file_);
     file_ = -1;
-    observe_presses({});
 }
 
 void KeyRecorder::finish() {
-    if (file_ < 0) return;
+    if (!open_) return;
+    open_ = false;
     observe_presses({});
+    watch_.reset();
     write_wait_until_now();
+    write_lines(ending());
     if (file_ >= 0) close(file_);
     file_ = -1;
 }

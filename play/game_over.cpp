@@ -5,6 +5,7 @@
 #include "game/state.h"
 #include "platform/asked_keys.h"
 #include "platform/backend.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/result_prompts.h"
@@ -46,9 +47,11 @@ void game_over() {
     print_line(number_text(player().level));
 
     offer_score_to_top_ten(true);
+    const bool others_play_on = state.PlayerTable[1].lives + state.PlayerTable[2].lives > 0;
+    mark_checkpoint(others_play_on ? CheckpointKind::player_out : CheckpointKind::game_over);
     set_text_color(12);
     empty_keyboard();
-    if (state.PlayerTable[1].lives + state.PlayerTable[2].lives > 0) {
+    if (others_play_on) {
         empty_keyboard();
         wait_key(0);
         clear_screen();

@@ -6,6 +6,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/checkpoint.h"
 #include "platform/delay.h"
 #include "platform/input.h"
 #include "platform/screen.h"
@@ -150,6 +151,7 @@ void move_snake() {
 } // namespace
 
 void play_level() {
+    mark_checkpoint(CheckpointKind::level_start);
     LevelRun run;
     clear_blocked();
     show_level_card();

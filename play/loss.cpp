@@ -3,6 +3,7 @@
 #include "game/sound_switch.h"
 #include "game/state.h"
 #include "platform/asked_keys.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/game_over.h"
@@ -42,6 +43,7 @@ void score_the_loss() {
 } // namespace
 
 void level_lost(LevelRun&) {
+    mark_checkpoint(CheckpointKind::level_lost);
     PlayerRow& row = player();
     set_text_pos(27, 14);
     print_line(number_text(state.time_limit));

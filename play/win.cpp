@@ -2,6 +2,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/result.h"
@@ -31,6 +32,7 @@ void score_the_win() {
 } // namespace
 
 void level_won(LevelRun& run) {
+    mark_checkpoint(CheckpointKind::level_won);
     PlayerRow& row = player();
     row.wins += 1;
     row.win_streak += 1;

@@ -62,6 +62,8 @@ echo "check_deb: $(basename "$deb"), $(stat -c %s "$deb") bytes, made by cpack i
 # Exactly the game's files, and nothing else.
 expected=(
     usr/games/tundo
+    usr/lib/games/tundo/tundo-window.so
+    usr/lib/games/tundo/tundo-png.so
     "usr/share/applications/$app_id.desktop"
     "usr/share/metainfo/$app_id.metainfo.xml"
     usr/share/man/man6/tundo.6.gz
@@ -159,6 +161,14 @@ mkdir -p "$run/out"
 }
 check "the installed game's headless run wrote no a.png" \
     grep -q 'PNG image data, 640 x 480' <(file "$run/out/a.png")
+# The window's module, with SDL's drivers that need no screen or sound device.
+printf 'wait 1\nstate a\n' > "$run/replay.txt"
+(cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$run/config" \
+    "$game" --replay replay.txt --out "$run/out") > "$work/window.log" 2>&1 || {
+    cat "$work/window.log" >&2
+    fail "the installed game's window"
+}
+check "the installed game's window wrote no a.json" test -s "$run/out/a.json"
 
 "${as_root[@]}" dpkg --purge tundo > "$work/purge.log" 2>&1 || {
     cat "$work/purge.log" >&2

@@ -15,13 +15,14 @@ if ! [[ $seconds =~ ^[0-9]+$ ]] || [ "$seconds" -lt 1 ] || [ "$seconds" -gt 60 ]
     exit 2
 fi
 
-targets=(top_ten saved_games music script line_entry settings_file)
+targets=(top_ten saved_games music script recording line_entry settings_file)
 # The longest input worth trying for each target: a full file, script or line of keys, and some.
 declare -A max_len=(
     [top_ten]=4096       # ten places of three lines, and lines past the 1,000-character cut
     [saved_games]=16384  # ten two-player records of 63 lines
     [music]=1024         # a few tunes, one a line
     [script]=16384       # a few thousand lines, and lines past the 4,096-character bound
+    [recording]=65536    # a header with two data files' blocks, and a short game after it
     [line_entry]=512     # more keys than a row of the screen holds
     [settings_file]=4096 # the defaults three times over
 )

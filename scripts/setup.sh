@@ -8,9 +8,10 @@ tundo_game_packages=(
     console-setup-linux # the VGA console font the glyphs are made from
 )
 
-# What the tests, the benchmarks, the bot and the figures need on top: the figures and the test of
-# the whole screen without a window manager run the window under an X server of their own (Xvfb),
-# the test pressing F11 through it (xdotool) and reading its pixels back (xwd, in x11-apps).
+# What the tests, the benchmarks, the bot and the figures need on top: the figures, the test of
+# the whole screen without a window manager and the tests of recordings run the window under an X
+# server of their own (Xvfb), the tests pressing its keys through it (xdotool) and one reading its
+# pixels back (xwd, in x11-apps).
 tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.

@@ -3,6 +3,7 @@
 #include "game/keyboard.h"
 #include "game/number_text.h"
 #include "game/state.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "stages/bonus_stage_parts.h"
@@ -55,6 +56,7 @@ void run_bonus_stage() {
         print_line("WARP  ZONE");
         wait_key(3);
         run_warp_zone();
+        mark_checkpoint(CheckpointKind::warp_zone);
     } else {
         empty_keyboard();
         wait_key(4);

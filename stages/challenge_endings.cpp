@@ -5,6 +5,7 @@
 #include "game/sound_switch.h"
 #include "game/state.h"
 #include "platform/asked_keys.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "play/level_run.h"
@@ -24,6 +25,7 @@ void challenge_won() {
     empty_keyboard();
     set_text_color(14);
     wait_key(2);
+    mark_checkpoint(CheckpointKind::challenge_won);
 }
 
 // A lost stage costs nothing: no life, no level, no win streak.
@@ -39,6 +41,7 @@ void challenge_lost() {
     light_red(true);
     wait_clock(3);
     empty_keyboard();
+    mark_checkpoint(CheckpointKind::challenge_lost);
 }
 
 void end_of_section() {

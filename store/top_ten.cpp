@@ -4,6 +4,7 @@
 #include "game/row_fit.h"
 #include "game/state.h"
 #include "help/instructions.h"
+#include "platform/checkpoint.h"
 #include "platform/input.h"
 #include "platform/screen.h"
 #include "store/top_ten_board.h"
@@ -150,6 +151,7 @@ void offer_top_ten() {
     print_line(slots[place - 1].name);
     set_text_color(14);
     enter(slots[place - 1]);
+    mark_checkpoint(CheckpointKind::top_ten, slots[place - 1].name);
 }
 
 void view_top_ten() {

@@ -1,6 +1,7 @@
 // A challenge stage as a player meets it: a saved game continued at level 10 runs the stage before
 // the level, and its last question decides whether the level is played at all.
 #include "run_helpers.h"
+#include "saved_game_fixture.h"
 
 #include <cctype>
 #include <gtest/gtest.h>
@@ -8,23 +9,6 @@
 #include <string>
 
 namespace {
-
-// One saved game, one player at level 10 with ten lives who has played no challenge stage.
-std::string saved_at_level_ten() {
-    std::string file = " 1 \r\nBefore the green\r\n 1 \r\n";
-    for (int field = 1; field <= 30; ++field) {
-        const char* value = field == 1    ? " 10 "
-                            : field == 4  ? " 10 "
-                            : field == 6  ? " 2000 "
-                            : field == 25 ? " 5 "
-                            : field == 26 ? " 4.5 "
-                            : field == 27 ? " 8 "
-                            : field == 28 ? " 50 "
-                                          : " 0 ";
-        file += std::string(value) + "\r\n";
-    }
-    return file + " 1 \r\n";
-}
 
 struct Answer {
     const char* key;
@@ -68,13 +52,15 @@ TEST_P(ContinueAfterTheStage, DecidesWhetherTheLevelIsPlayed) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, ContinueAfterTheStage,
-    testing::Values(Answer{"N", false}, Answer{"n", false}, Answer{"Y", true}, Answer{"x", true}),
-    [](const testing::TestParamInfo<Answer>& info) {
-        const char key = info.param.key[0];
-        return std::string(key == 'x' ? "OtherKey" : std::isupper(key) ? "Capital" : "Small") +
-               char(std::toupper(key));
-    });
+INSTANTIATE_TEST_SUITE_P(Answers, ContinueAfterTheStage,
+                         testing::Values(Answer{"N", false}, Answer{"n", false}, Answer{"Y", true},
+                                         Answer{"x", true}),
+                         [](const testing::TestParamInfo<Answer>& info) {
+                             const char key = info.param.key[0];
+                             return std::string(key == 'x'          ? "OtherKey"
+                                                : std::isupper(key) ? "Capital"
+                                                                    : "Small") +
+                                    char(std::toupper(key));
+                         });
 
 } // namespace

@@ -59,7 +59,7 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--renderer", "--renderer needs a value"},
         {"--fullscreen --window", "--fullscreen and --window exclude each other"},
         {"--headless --script s --out . --fullscreen", "--fullscreen goes with a window"},
-        {"--headless --script s --out . --record r", "--record goes with a window"},
+        {"--verify r.tundorec --out .", "--verify FILE goes alone"},
         {"--headless --script s --out . --volume 5", "--volume goes with a window"},
         {"--headless --script s --out . --renderer auto", "--renderer goes with a window"},
         {"--headless --script s --out . --no-pause-when-inactive",

@@ -78,9 +78,11 @@ TEST(Replay, ClosingTheWindowLeavesACompletePlayableRecording) {
 
     const std::string recorded = read_file(dir / "recorded.txt");
     EXPECT_NE(recorded.find("press y\n"), std::string::npos) << recorded;
-    EXPECT_TRUE(recorded.ends_with("\n"));
-    EXPECT_EQ(recorded.rfind("wait "), recorded.rfind('\n', recorded.size() - 2) + 1)
-        << "it ends with the wait up to the close";
+    EXPECT_TRUE(recorded.ends_with("\nend\n"));
+    const std::size_t results = recorded.find("\nresult 1 ");
+    ASSERT_NE(results, std::string::npos) << recorded;
+    EXPECT_EQ(recorded.rfind("wait ", results), recorded.rfind('\n', results - 1) + 1)
+        << "the wait up to the close comes before the result";
     write_file(dir / "recorded-out.txt", recorded + "state final\n");
     std::filesystem::create_directories(dir.path / "out");
     const RunResult headless =
@@ -108,11 +110,16 @@ TEST(Replay, ARecordingCutShortByAFullDiskEndsAtItsLastWholeLine) {
     ASSERT_GT(recorded.size(), 512u);
     ASSERT_NE(recorded[511], '\n') << "the limit falls inside a line";
 
+    // The second run starts from the same files as the first, at another time of day.
+    std::filesystem::remove(dir.path / "tundott.dat");
+    std::filesystem::remove(dir.path / "tundo44.fil");
     const RunResult full = run_in(dir, "trap '' XFSZ; ulimit -f 1; " + replay + "cut.txt");
     EXPECT_EQ(full.status, 0) << full.err;
     EXPECT_EQ(full.err, "tundo: recording to cut.txt stopped: File too large\n");
-    const std::string cut = read_file(dir / "cut.txt");
-    EXPECT_EQ(cut, recorded.substr(0, recorded.rfind('\n', 511) + 1));
+    const std::regex date("\ndate [^\n]*\n");
+    const std::string cut = std::regex_replace(read_file(dir / "cut.txt"), date, "\ndate\n");
+    EXPECT_EQ(cut, std::regex_replace(recorded.substr(0, recorded.rfind('\n', 511) + 1), date,
+                                      "\ndate\n"));
 
     const RunResult headless = run_in(dir, tundo() + " --headless --script cut.txt --out .");
     EXPECT_EQ(headless.status, 0) << headless.err;

@@ -4,8 +4,10 @@
 // index.html?replay=NAME plays the recorded game NAME, served beside the page, at its pace, as
 // `tundo --replay NAME --out DIR --fb-only` does, in a copy of the game's files, and
 // index.html?replay= the recording chosen on the page. A script or a replay leaves what its run
-// wrote in window.tundoResult once it is over. Where the browser allows it, a service worker
-// keeps the page's files so that it plays with the network off (web/tundo_worker.js).
+// wrote in window.tundoResult once it is over, a replay's recording of itself among it. A game
+// played is recorded, and the last game's recording kept and offered for download. Where the
+// browser allows it, a service worker keeps the page's files so that it plays with the network
+// off (web/tundo_worker.js).
 "use strict";
 
 (function () {
@@ -179,8 +181,11 @@
       say(message, "The game has no " + name + " yet.");
       return;
     }
+    download(name, Module.FS.readFile(path));
+  }
+  function download(name, bytes) {
     const link = document.createElement("a");
-    link.href = URL.createObjectURL(new Blob([Module.FS.readFile(path)]));
+    link.href = URL.createObjectURL(new Blob([bytes]));
     link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 60000);
@@ -304,6 +309,30 @@
     },
   };
 
+  // Every game played here is recorded as the window records it, its files and all
+  // (docs/recordings.md); at each game's end the page keeps the recording of the last, from
+  // visit to visit, and offers it for download, the file a desktop --replay or --verify takes.
+  const recordingButton = document.getElementById("recording");
+  let lastRecording = run === "play" ? remembered("recording") : null;
+  // Its file's name is the game's, asked once the game is there (start).
+  let recordingName = null;
+  function showRecording() {
+    recordingButton.hidden = lastRecording === null || recordingName === null;
+    fitScreen();
+  }
+  function keepRecording(text) {
+    lastRecording = text;
+    remember("recording", text);
+    if (remembered("recording") !== text)
+      say(message, "The browser has no room to keep the game's recording: download it now, " +
+        "or it goes with the page.");
+    showRecording();
+  }
+  recordingButton.addEventListener("click", (event) => {
+    download(recordingName, new TextEncoder().encode(lastRecording));
+    if (event.detail > 0) canvas.focus();
+  });
+
   // A recording chosen on the page is replayed by the page loaded afresh for it.
   document.getElementById("replay-file").addEventListener("change", async (event) => {
     const file = event.target.files[0];
@@ -375,6 +404,7 @@
       const name = file.slice(0, dot);
       const kind = file.slice(dot + 1);
       if (file === "sound.log") result.sound_log = FS.readFile(path, { encoding: "utf8" });
+      else if (file === recordingName) result.recording = FS.readFile(path, { encoding: "utf8" });
       else if (kind === "fb") result.frames[name] = base64(FS.readFile(path));
       else if (kind === "txt") result.texts[name] = FS.readFile(path, { encoding: "utf8" });
       else if (kind === "json") {
@@ -440,6 +470,8 @@
     }
     started = true;
     showCopies();
+    recordingName = Module.UTF8ToString(Module._page_recording_name());
+    showRecording();
     if (run === "play") touch.start(fitScreen);
     if (run !== "script") askForSound();
     Module.callMain(args);
@@ -461,6 +493,7 @@
     window.Module = {
       canvas: canvas,
       tundoGain: outputGain,
+      tundoRecorded: keepRecording,
       print: (line) => console.log(line),
       printErr: (line) => {
         errors.push(line);

@@ -4,6 +4,7 @@
 
 #include "platform/backend.h"
 #include "platform/headless/script_player.h"
+#include "platform/key_recorder.h"
 
 #include <functional>
 #include <memory>
@@ -20,4 +21,8 @@ struct HeadlessOptions {
 // Opens and checks the script and the output folder and sets the start time of day. On a bad
 // script says so with its line number and exits with status 2; on a missing folder or an
 // unreadable script says so and gives null.
-std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options);
+// `script` is the script already opened (none: it is opened here); `recorder` records the run
+// and is finished as the program ends.
+std::unique_ptr<Backend> open_headless_backend(HeadlessOptions options,
+                                               std::unique_ptr<ScriptSource> script = nullptr,
+                                               std::unique_ptr<KeyRecorder> recorder = nullptr);

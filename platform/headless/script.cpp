@@ -1,5 +1,6 @@
 #include "platform/headless/script.h"
 
+#include "platform/headless/recording_format.h"
 #include "platform/input.h"
 
 #include <cctype>
@@ -117,10 +118,92 @@ std::string_view next_word(std::string_view& rest) {
     return word;
 }
 
-// Text of the script as an error message shows it, quoted: every byte that is not printable
-// ASCII written out as an escape, so that a NUL byte does not end the message and no control
-// character reaches the terminal.
-std::string quoted(std::string_view text) {
+std::optional<ScriptCommand> parse_command(std::string_view text, int line, ScriptError& error,
+                                           bool recording) {
+    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+    std::size_t first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos || text[first] == '#') return std::nullopt;
+    text.remove_prefix(first);
+
+    auto fail = [&](std::string message) {
+        error = {line, std::move(message)};
+        return std::nullopt;
+    };
+    std::size_t blank = text.find(' ');
+    const std::string_view word = text.substr(0, blank);
+    ScriptCommand command;
+    command.line = line;
+
+    if (word == "type") {
+        command.kind = ScriptCommand::Kind::type;
+        const std::string_view typed =
+            blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
+        command.keys.reserve(typed.size());
+        for (char c : typed) {
+            if (c < ' ' || c > '~')
+                return fail("type takes printable ASCII characters only, not " +
+                            script_quoted(std::string_view(&c, 1)));
+            command.keys.push_back({true, std::string(1, c)});
+        }
+        return command;
+    }
+
+    std::string_view rest = text.substr(word.size());
+    const std::string_view arg = next_word(rest);
+    auto one_argument = [&](const char* what) {
+        std::string_view after = rest;
+        if (!arg.empty() && next_word(after).empty()) return true;
+        error = {line, std::string(word) + " takes one " + what};
+        return false;
+    };
+
+    if (word == "start") {
+        if (!one_argument("time of day (HH:MM:SS.hh or seconds)")) return std::nullopt;
+        auto ns = parse_time_of_day(arg);
+        if (!ns)
+            return fail("bad time of day " + script_quoted(arg) +
+                        " (HH:MM:SS.hh or seconds below 86400)");
+        command.kind = ScriptCommand::Kind::start;
+        command.ns = *ns;
+    } else if (word == "wait") {
+        if (!one_argument("number of seconds")) return std::nullopt;
+        auto ns = parse_seconds(arg, script_limits.longest_wait_seconds);
+        if (!ns)
+            return fail("bad number of seconds " + script_quoted(arg) + " (below " +
+                        std::to_string(script_limits.longest_wait_seconds) +
+                        ", with at most nine decimals)");
+        command.ns = *ns;
+    } else if (word == "press") {
+        if (arg.empty()) return fail("press needs at least one key");
+        command.kind = ScriptCommand::Kind::press;
+        for (std::string_view name = arg; !name.empty(); name = next_word(rest)) {
+            auto key = key_named(name);
+            if (!key) return fail("unknown key " + script_quoted(name));
+            command.keys.push_back(*key);
+        }
+    } else if (word == "shot" || word == "text" || word == "state") {
+        if (!one_argument("name")) return std::nullopt;
+        if (!good_name(arg))
+            return fail("bad name " + script_quoted(arg) +
+                        " (letters, digits, '.', '_' and '-', not first '.' or '-')");
+        command.kind = word == "shot"   ? ScriptCommand::Kind::shot
+                       : word == "text" ? ScriptCommand::Kind::text
+                                        : ScriptCommand::Kind::state;
+        command.name = arg;
+    } else if (recording) {
+        std::optional<ScriptCommand> own =
+            parse_recording_line(word, text.substr(word.size()), line, error);
+        if (!own && error.line == 0) return fail("unknown command " + script_quoted(word));
+        return own;
+    } else {
+        return fail("unknown command " + script_quoted(word));
+    }
+    return command;
+}
+
+} // namespace
+
+std::string script_quoted(std::string_view text) {
     std::string shown = "'";
     for (unsigned char c : text) {
         if (c == '\\') {
@@ -140,83 +223,6 @@ std::string quoted(std::string_view text) {
     return shown + "'";
 }
 
-std::optional<ScriptCommand> parse_command(std::string_view text, int line, ScriptError& error) {
-    if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
-    std::size_t first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos || text[first] == '#') return std::nullopt;
-    text.remove_prefix(first);
-
-    auto fail = [&](std::string message) {
-        error = {line, std::move(message)};
-        return std::nullopt;
-    };
-    std::size_t blank = text.find(' ');
-    const std::string_view word = text.substr(0, blank);
-    ScriptCommand command{ScriptCommand::Kind::wait, line, 0, {}, {}};
-
-    if (word == "type") {
-        command.kind = ScriptCommand::Kind::type;
-        const std::string_view typed =
-            blank == std::string_view::npos ? std::string_view{} : text.substr(blank + 1);
-        command.keys.reserve(typed.size());
-        for (char c : typed) {
-            if (c < ' ' || c > '~')
-                return fail("type takes printable ASCII characters only, not " +
-                            quoted(std::string_view(&c, 1)));
-            command.keys.push_back({true, std::string(1, c)});
-        }
-        return command;
-    }
-
-    std::string_view rest = text.substr(word.size());
-    const std::string_view arg = next_word(rest);
-    auto one_argument = [&](const char* what) {
-        std::string_view after = rest;
-        if (!arg.empty() && next_word(after).empty()) return true;
-        error = {line, std::string(word) + " takes one " + what};
-        return false;
-    };
-
-    if (word == "start") {
-        if (!one_argument("time of day (HH:MM:SS.hh or seconds)")) return std::nullopt;
-        auto ns = parse_time_of_day(arg);
-        if (!ns)
-            return fail("bad time of day " + quoted(arg) + " (HH:MM:SS.hh or seconds below 86400)");
-        command.kind = ScriptCommand::Kind::start;
-        command.ns = *ns;
-    } else if (word == "wait") {
-        if (!one_argument("number of seconds")) return std::nullopt;
-        auto ns = parse_seconds(arg, script_limits.longest_wait_seconds);
-        if (!ns)
-            return fail("bad number of seconds " + quoted(arg) + " (below " +
-                        std::to_string(script_limits.longest_wait_seconds) +
-                        ", with at most nine decimals)");
-        command.ns = *ns;
-    } else if (word == "press") {
-        if (arg.empty()) return fail("press needs at least one key");
-        command.kind = ScriptCommand::Kind::press;
-        for (std::string_view name = arg; !name.empty(); name = next_word(rest)) {
-            auto key = key_named(name);
-            if (!key) return fail("unknown key " + quoted(name));
-            command.keys.push_back(*key);
-        }
-    } else if (word == "shot" || word == "text" || word == "state") {
-        if (!one_argument("name")) return std::nullopt;
-        if (!good_name(arg))
-            return fail("bad name " + quoted(arg) +
-                        " (letters, digits, '.', '_' and '-', not first '.' or '-')");
-        command.kind = word == "shot"   ? ScriptCommand::Kind::shot
-                       : word == "text" ? ScriptCommand::Kind::text
-                                        : ScriptCommand::Kind::state;
-        command.name = arg;
-    } else {
-        return fail("unknown command " + quoted(word));
-    }
-    return command;
-}
-
-} // namespace
-
 std::string script_key_name(std::string_view key) {
     if (key.empty()) return "Shift";
     if (key.size() == 1 && key[0] > ' ' && key[0] <= '~') return std::string(key);
@@ -233,8 +239,8 @@ std::string script_seconds(std::int64_t ns) {
 }
 
 bool parse_script_line(std::string_view text, int line, std::optional<ScriptCommand>& command,
-                       ScriptError& error) {
+                       ScriptError& error, bool recording) {
     error.line = 0;
-    command = parse_command(text, line, error);
+    command = parse_command(text, line, error, recording);
     return error.line == 0;
 }

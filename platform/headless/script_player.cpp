@@ -1,6 +1,7 @@
 #include "platform/headless/script_player.h"
 
 #include "platform/backend.h"
+#include "platform/headless/recording_format.h"
 #include "platform/headless/text_grid.h"
 #include "platform/json_text.h"
 #include "platform/keyboard_feed.h"
@@ -30,7 +31,9 @@ void report_script_error(const ScriptError& error) {
 
 } // namespace
 
-std::unique_ptr<ScriptSource> open_script(const std::string& path, ScriptKind kind) {
+std::unique_ptr<ScriptSource> open_script(const std::string& path, ScriptKind kind,
+                                          RecordingFiles files,
+                                          const std::function<void(const ScriptError&)>& on_error) {
     const int file = path == "-" ? fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0)
                                  : open(path.c_str(), O_RDONLY | O_CLOEXEC);
     std::string reason = file < 0 ? std::strerror(errno) : "";
@@ -48,10 +51,11 @@ std::unique_ptr<ScriptSource> open_script(const std::string& path, ScriptKind ki
                          reason.c_str());
         return nullptr;
     }
-    auto script = std::make_unique<ScriptSource>(bytes_of_file(file), kind);
+    auto script = std::make_unique<ScriptSource>(bytes_of_file(file), kind, std::move(files));
     ScriptError error;
     if (!script->open(error)) {
         report_script_error(error);
+        if (on_error) on_error(error);
         end_program(2);
     }
     return script;
@@ -64,15 +68,66 @@ bool output_folder_exists(const std::string& dir) {
     return false;
 }
 
-ScriptPlayer::ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs outputs)
-    : script_(std::move(script)), outputs_(std::move(outputs)) {}
+ScriptPlayer::ScriptPlayer(std::unique_ptr<ScriptSource> script, ScriptOutputs outputs,
+                           ReplayChecks checks)
+    : script_(std::move(script)), outputs_(std::move(outputs)), checks_(std::move(checks)) {
+    if (script_->header()) check_.emplace();
+    if (checks_.whole_recording && !check_)
+        fail_script({1, "not a recording of this format: it has no '" +
+                            std::string(recording_magic) +
+                            "' line (an older recording or a script plays with --replay)"});
+}
+
+void report_out_of_step(const OutOfStep& out) {
+    std::string fields;
+    for (const std::string& field : out.fields) fields += (fields.empty() ? "" : ", ") + field;
+    std::fprintf(stderr,
+                 "tundo: the replay is out of step at the recording's checkpoint %d (%s at %s s, "
+                 "line %d): %s\n  recorded: %s\n  replayed: %s\n",
+                 out.checkpoint, out.kind.c_str(), script_seconds(out.ns).c_str(), out.line,
+                 fields.c_str(), out.recorded.empty() ? "(nothing)" : out.recorded.c_str(),
+                 out.replayed.empty() ? "(nothing)" : out.replayed.c_str());
+}
+
+void ScriptPlayer::stop_if_out_of_step() {
+    if (!check_ || !check_->out_of_step()) return;
+    watch_.reset();
+    checking_ = false;
+    if (checks_.out_of_step) {
+        checks_.out_of_step(*check_->out_of_step());
+        return;
+    }
+    report_out_of_step(*check_->out_of_step());
+    over_ = true;
+    end_program(1);
+}
+
+// Once the recording has no more checkpoints, those it still waits for may come until the
+// game passes their time; then the check is over.
+bool ScriptPlayer::check_over() {
+    if (!checking_) return true;
+    if (const auto until = check_->awaited_until(); until && emulated_ns() <= *until) return false;
+    check_->no_more_recorded();
+    watch_.reset();
+    checking_ = false;
+    stop_if_out_of_step();
+    return true;
+}
 
 std::optional<std::int64_t> ScriptPlayer::run_due() {
     if (over_) return std::nullopt;
+    if (check_ && !watch_ && !recording_over_ && !check_->out_of_step()) {
+        checking_ = true;
+        watch_ = std::make_unique<CheckpointWatch>([this](const Checkpoint& checkpoint) {
+            check_->passed(checkpoint);
+            stop_if_out_of_step();
+        });
+    }
     for (;;) {
         // Waits add up in script time, so presses land at exact times whatever an operation
         // overshot by.
         if (script_time_ns_ > emulated_ns()) return script_time_ns_;
+        if (recording_over_ && !check_over()) return *check_->awaited_until() + 1;
         if (typing_) {
             type_what_fits();
             continue;
@@ -83,9 +138,12 @@ std::optional<std::int64_t> ScriptPlayer::run_due() {
         if (!command) {
             if (const int line = script_->cut_at_line())
                 std::fprintf(stderr, "tundo: the recording ends at line %d, cut short\n", line);
+            recording_over_ = true;
+            if (!check_over()) return *check_->awaited_until() + 1;
             over_ = true;
             return std::nullopt;
         }
+        if (check_) refuse_out_of_place(*command);
         if (command->kind == ScriptCommand::Kind::wait)
             go_on(command->ns, command->line);
         else
@@ -93,13 +151,76 @@ std::optional<std::int64_t> ScriptPlayer::run_due() {
     }
 }
 
-// Script time never passes the latest a script may reach, so it cannot overflow.
+// A recording's result lines come last, before its end; after its end a replay plays what
+// else is there, as a script, where a check of the recording whole refuses it.
+void ScriptPlayer::refuse_out_of_place(const ScriptCommand& command) {
+    if (end_line_ && checks_.whole_recording)
+        fail_script({command.line, "the recording goes on after its end (line " +
+                                       std::to_string(end_line_) + ")"});
+    if (results_begun_ && !end_line_ && command.kind != ScriptCommand::Kind::result &&
+        command.kind != ScriptCommand::Kind::end)
+        fail_script({command.line, "only result lines and the end may follow a result line"});
+}
+
+// Script time never passes the latest a script may reach, so it cannot overflow; a
+// recording's, the latest a recording may reach.
 void ScriptPlayer::go_on(std::int64_t ns, int line) {
+    if (check_ && ns > script_limits.longest_recording_ns() - script_time_ns_)
+        fail_script({line, "the recording runs past " +
+                               std::to_string(script_limits.longest_recording_hours) +
+                               " hours of emulated time"});
     if (ns > script_limits.latest_ns() - script_time_ns_)
         fail_script({line, "the script would run past " +
                                std::to_string(script_limits.latest_years) +
                                " years of emulated time"});
     script_time_ns_ += ns;
+}
+
+// Checkpoints are compared as they come; the result lines are kept for a check of the whole
+// recording, which alone reads past its end.
+void ScriptPlayer::run_recording_line(const ScriptCommand& command) {
+    if (end_line_) return;
+    if (command.kind == ScriptCommand::Kind::end) {
+        end_line_ = command.line;
+        recording_over_ = true;
+        return;
+    }
+    if (command.kind == ScriptCommand::Kind::result) {
+        results_begun_ = true;
+        for (const ScriptCommand& result : results_)
+            if (result.player == command.player)
+                fail_script({command.line,
+                             "a second result line of player " + std::to_string(command.player)});
+        results_.push_back(command);
+        return;
+    }
+    if (checking_) {
+        check_->recorded(command);
+        stop_if_out_of_step();
+    }
+}
+
+void ScriptPlayer::read_rest() {
+    watch_.reset();
+    for (;;) {
+        std::optional<ScriptCommand> command;
+        ScriptError error;
+        if (!script_->next(command, error)) fail_script(error);
+        if (!command) break;
+        refuse_out_of_place(*command);
+        if (command->kind == ScriptCommand::Kind::wait)
+            go_on(command->ns, command->line);
+        else if (command->kind >= ScriptCommand::Kind::checkpoint)
+            run_recording_line(*command);
+    }
+    if (!end_line_) {
+        const int line = script_->cut_at_line() ? script_->cut_at_line() : script_->line_number();
+        fail_script({line, "the recording ends here without its end line: it was cut short"});
+    }
+    if (checking_) {
+        check_->no_more_recorded();
+        checking_ = false;
+    }
 }
 
 // A press is a keyboard's: a key that finds the queue full is lost, as it was in the game a
@@ -142,6 +263,10 @@ void ScriptPlayer::type_what_fits() {
 }
 
 void ScriptPlayer::run(ScriptCommand& command) {
+    if (command.kind >= ScriptCommand::Kind::checkpoint) {
+        run_recording_line(command);
+        return;
+    }
     if (command.kind == ScriptCommand::Kind::press) {
         press(command);
         return;
@@ -223,6 +348,7 @@ void ScriptPlayer::write_state(const std::string& path) {
 
 void ScriptPlayer::fail_script(const ScriptError& error) {
     report_script_error(error);
+    if (checks_.script_error) checks_.script_error(error);
     over_ = true;
     end_program(2);
 }

@@ -2,14 +2,17 @@
 // at any moment is one line and one piece of the file, however long or endless the input.
 #pragma once
 
+#include "platform/headless/recording_format.h"
 #include "platform/headless/script.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Where a script's bytes come from: up to `most` of them into `into`, how many were given, 0 at
 // the end, -1 with errno set on a failure. A read may give any part of what is there.
@@ -17,7 +20,9 @@ using ScriptBytes = std::function<std::ptrdiff_t(char* into, std::size_t most)>;
 // The bytes of an open file, a pipe or a device, read as they come; the file is closed with the
 // last copy of what this gives.
 ScriptBytes bytes_of_file(int fd);
-ScriptBytes bytes_of_text(std::string text);
+// A text's bytes, at most `piece` of them a read, as a pipe may give them.
+ScriptBytes bytes_of_text(std::string text,
+                          std::size_t piece = std::numeric_limits<std::size_t>::max());
 
 // The lines of a script, each given without its line end and numbered from 1.
 class ScriptLines {
@@ -50,9 +55,22 @@ class ScriptLines {
 // may have cut short: a last line that has no line end and is no command ends it there.
 enum class ScriptKind { script, recording };
 
+// What a recording's header is checked against and where the files it carries go.
+struct RecordingFiles {
+    // The files a recording carries, in their order; a header with others is refused.
+    std::vector<std::string> names;
+    // Whether the header's fixed lines are of a recording this program plays; false with the
+    // message (another version). None: any.
+    std::function<bool(const RecordingHeader& header, std::string& message)> accept;
+    // Puts a file the recording carries in place; false with the reason. None: the blocks are
+    // read and checked, and kept nowhere.
+    std::function<bool(const RecordedFile& file, std::string& reason)> put;
+};
+
 class ScriptSource {
   public:
-    ScriptSource(ScriptBytes bytes, ScriptKind kind) : lines_(std::move(bytes)), kind_(kind) {}
+    ScriptSource(ScriptBytes bytes, ScriptKind kind, RecordingFiles files = {})
+        : lines_(std::move(bytes)), kind_(kind), files_(std::move(files)) {}
 
     // Reads up to the script's first command, taking its start time when it gives one; false
     // with the error filled in when those lines are wrong.
@@ -63,12 +81,25 @@ class ScriptSource {
     std::int64_t start_time_of_day() const { return start_ns_; }
     // The line a recording ended at, cut short, once it has ended so; 0 otherwise.
     int cut_at_line() const { return cut_at_line_; }
+    // The header of a script that begins with one (a recording of this format), once open.
+    const std::optional<RecordingHeader>& header() const { return header_; }
+    // Whether the error open gave is one of the header's.
+    bool failed_in_header() const { return in_header_; }
+    // The number of the last line read.
+    int line_number() const { return lines_.number(); }
 
   private:
-    bool read_command(std::optional<ScriptCommand>& command, ScriptError& error);
+    bool next_line(std::optional<std::string_view>& line, ScriptError& error);
+    bool read_command(std::optional<ScriptCommand>& command, ScriptError& error,
+                      std::optional<std::string_view> first = std::nullopt);
+    bool read_header(std::string_view first, ScriptError& error);
+    bool read_file_block(const std::string& name, ScriptError& error);
 
     ScriptLines lines_;
     ScriptKind kind_;
+    RecordingFiles files_;
+    std::optional<RecordingHeader> header_;
+    bool in_header_ = false;
     bool first_ = true;
     std::int64_t start_ns_ = 12LL * 3600 * 1'000'000'000;
     std::optional<ScriptCommand> opening_; // the first command, read by open, when not a start

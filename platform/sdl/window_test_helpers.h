@@ -25,8 +25,10 @@
 
 inline constexpr std::int64_t ms = 1'000'000;
 
-inline std::unique_ptr<Backend> open_test_window(WindowOptions options = {}) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+// On SDL's dummy video driver, or on the one named (x11, on a display the test has set).
+inline std::unique_ptr<Backend> open_test_window(WindowOptions options = {},
+                                                 const char* video_driver = "dummy") {
+    setenv("SDL_VIDEODRIVER", video_driver, 1);
     std::unique_ptr<Backend> backend = open_window_backend(std::move(options));
     if (backend) {
         attach_backend(backend.get());
@@ -142,7 +144,10 @@ inline bool record_keys(WindowOptions& options, const std::string& recording, st
     machine_detail::now_ns = 0;
     set_start_time_of_day(start_of_day);
     options.recorder = std::make_unique<KeyRecorder>();
-    return options.recorder->open(recording, start_of_day, reason);
+    RecordingStart start;
+    start.start_of_day_ns = start_of_day;
+    start.header = {recording_format, "test", "test", {"none"}, "2000-01-01T00:00:00Z"};
+    return options.recorder->open(recording, start, reason);
 }
 
 // A recording made in the window, played headless from the start of the day, attached; it goes

@@ -26,8 +26,8 @@ from storage_checks import BESIDE, FOLDER as HEARTS_FOLDER, SAVE_SCRIPT
 LANDSCAPE = {"width": 844, "height": 390, "deviceScaleFactor": 3, "mobile": True}
 PORTRAIT = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 TABLET = {"width": 1024, "height": 768, "deviceScaleFactor": 2, "mobile": True}
-# The page's program given --watch-presses, so that it keeps every press the game is given as a
-# recording keeps them, in PRESSES.
+# The page's program given --record, so that it records the game as it goes, every press the
+# game is given among it, in PRESSES.
 PRESSES = "/presses.txt"
 WATCH_PRESSES = """
 (() => {
@@ -36,7 +36,7 @@ WATCH_PRESSES = """
     module = value;
     let callMain;
     Object.defineProperty(value, "callMain", { configurable: true,
-      get: () => callMain && ((args) => callMain(args.length ? args : ["--watch-presses", "%s"])),
+      get: () => callMain && ((args) => callMain(args.length ? args : ["--record", "%s"])),
       set: (given) => (callMain = given) });
   } });
 })();
@@ -162,10 +162,13 @@ def type_on_phone(driver, text):
 
 
 def presses(driver):
-    """The presses the game was given, by their script names, and the script they make."""
-    script = driver.execute_script(READ_PRESSES, PRESSES) or ""
-    return [line.split(" ", 1)[1] for line in script.splitlines()
-            if line.startswith("press ")], script
+    """The presses the game was given, by their script names, and the headless script they
+    make: the recording's start, waits and presses."""
+    recording = driver.execute_script(READ_PRESSES, PRESSES) or ""
+    script = [line for line in recording.splitlines()
+              if line.split(" ", 1)[0] in ("start", "wait", "press")]
+    return ([line.split(" ", 1)[1] for line in script if line.startswith("press ")],
+            "".join(line + "\n" for line in script))
 
 
 def shows(driver, outputs, shot, seconds=10):
