@@ -105,10 +105,12 @@ EM_JS(void, pads_used, (), {
     if (Module.tundoPadUsed) Module.tundoPadUsed();
 });
 
-EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
+// The rows from `first` on, whole, hold the pixels; of them only the columns from `left` on,
+// `width` of them, go on the canvas, so that the browser composites only what changed.
+EM_JS(void, put_on_canvas, (const void* pixels, int first, int count, int left, int width), {
     const context = Module.canvas.tundoContext;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + first * 640 * 4, count * 640 * 4);
-    context.putImageData(new ImageData(bytes, 640, count), 0, first);
+    context.putImageData(new ImageData(bytes, 640, count), 0, first, left, 0, width, count);
 });
 // clang-format on
 
@@ -139,6 +141,7 @@ class PageBackend : public Backend {
     PagePads pads_;
     PageSound sound_{emulated_ns()};
     UnshownRows unshown_;
+    ShownFrame shown_frame_; // what the canvas shows, by which only what changed is put on it
     std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(screen_width * screen_height);
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
@@ -300,10 +303,15 @@ void PageBackend::show_frame() {
     if (!screen_mode_entered()) return;
     const Colours colours = palette_colours();
     if (!frame_pending()) return;
-    const RowSpan rows = unshown_.rows();
-    convert_rows(rows, colours, pixels_.data() + std::ptrdiff_t{rows.first} * screen_width,
-                 screen_width * 4);
-    put_rows_on_canvas(pixels_.data(), rows.first, rows.last - rows.first + 1);
+    const bool all = unshown_.recoloured(colours);
+    for (const ChangedRun& run :
+         shown_frame_.changed_runs(all ? RowSpan{0, screen_height - 1} : unshown_.rows(), all)) {
+        convert_rows(run.rows, colours,
+                     pixels_.data() + std::ptrdiff_t{run.rows.first} * screen_width,
+                     screen_width * 4);
+        put_on_canvas(pixels_.data(), run.rows.first, run.rows.last - run.rows.first + 1,
+                      run.first_column, run.last_column - run.first_column + 1);
+    }
     unshown_.shown(colours);
 }
 
