@@ -70,9 +70,30 @@ add_dependencies(tundo tundo_font_table)
 # larger for it. A sleep keeps the live locals of the whole call stack; the game plays with
 # 4 KiB, so 16 KiB leaves room. The page lays the game's files and calls main itself; it keeps
 # them in the browser's storage itself too (web/tundo_files.js), one file at a time.
+# The C++ library's streams and locales, its file system paths and the C library's formatting
+# never reach a sleep, but call through function pointers, which Asyncify takes for ones that
+# might: it is told they do not, which leaves the program some 17 KB smaller through gzip.
+set(never_sleeps
+  "std::__2::basic_ios*" "std::__2::basic_istream*" "std::__2::basic_ostream*"
+  "std::__2::basic_streambuf*" "std::__2::basic_stringbuf*" "std::__2::basic_filebuf*"
+  "std::__2::basic_istringstream*" "std::__2::basic_ofstream*" "std::__2::ios_base*"
+  "std::__2::__stdinbuf*" "std::__2::__stdoutbuf*" "std::__2::locale*" "std::__2::ctype*"
+  "std::__2::codecvt*" "std::__2::collate*" "std::__2::messages*" "std::__2::num_*"
+  "std::__2::__num_*" "std::__2::numpunct*" "std::__2::money_*" "std::__2::__money_*"
+  "std::__2::moneypunct*" "std::__2::time_*" "std::__2::__time_*" "std::__2::__fs::*"
+  printf_core vsnprintf vsscanf __floatscan fmt_fp __shgetc __uflow __toread __towrite
+  __fwritex fwrite fflush "__stdio_*" sn_write string_read)
+list(JOIN never_sleeps "\",\"" never_sleeps)
+# Only the parts of Module the page gives (web/tundo_page.js) are looked for in it; the browsers
+# the page runs in all have TextDecoder; and emmalloc is a smaller allocator than dlmalloc, for a
+# program that allocates little while it plays.
 target_link_options(tundo PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384
+  "-sASYNCIFY_REMOVE=[\"${never_sleeps}\"]"
+  -sINCOMING_MODULE_JS_API=[canvas,print,printErr,onRuntimeInitialized,onExit,onAbort,wasmBinary]
+  -sTEXTDECODER=2
+  -sMALLOC=emmalloc
   -sENVIRONMENT=web
   -sEXIT_RUNTIME=1
   -sINVOKE_RUN=0
