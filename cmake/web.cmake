@@ -87,6 +87,9 @@ list(JOIN never_sleeps "\",\"" never_sleeps)
 # Only the parts of Module the page gives (web/tundo_page.js) are looked for in it; the browsers
 # the page runs in all have TextDecoder; and emmalloc is a smaller allocator than dlmalloc, for a
 # program that allocates little while it plays.
+# The game neither throws nor asks a type at run time, and the page catches no exception (a throw
+# ends it either way): without their tables the program is 3.5 KB smaller through gzip.
+target_compile_options(tundo PRIVATE -fno-exceptions -fno-rtti)
 target_link_options(tundo PRIVATE
   -sASYNCIFY
   -sASYNCIFY_STACK_SIZE=16384

@@ -27,7 +27,7 @@ void flush_nothing(png_structp) {}
 
 // libpng reports errors by longjmp; this function holds no C++ objects across it.
 bool encode_indexed(Output& output, int width, int height, const std::uint8_t* rows,
-                    const std::uint8_t* palette, const char*& failure) {
+                    const std::uint8_t* palette, PngPacking packing, const char*& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -46,8 +46,12 @@ bool encode_indexed(Output& output, int width, int height, const std::uint8_t* r
     // A screen is mostly runs of one colour along its rows: run-length matches on unfiltered
     // rows find them at a fraction of the default's cost, in files about twice its size.
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-    png_set_compression_level(png, 1);
-    png_set_compression_strategy(png, Z_RLE);
+    if (packing == PngPacking::quick) {
+        png_set_compression_level(png, 1);
+        png_set_compression_strategy(png, Z_RLE);
+    } else {
+        png_set_compression_level(png, 9);
+    }
     // Four bits reach only the palette's 16 colours, so libpng's check of every pixel, which
     // costs as much as compressing it, has nothing to find.
     png_set_check_for_invalid_index(png, 0);
@@ -69,8 +73,8 @@ bool encode_indexed(Output& output, int width, int height, const std::uint8_t* r
 extern "C" EncodePng tundo_encode_png;
 
 bool tundo_encode_png(int width, int height, const std::uint8_t* rows, const std::uint8_t* palette,
-                      std::string& png, const char*& failure) {
+                      PngPacking packing, std::string& png, const char*& failure) {
     png.clear();
     Output output{&png};
-    return encode_indexed(output, width, height, rows, palette, failure);
+    return encode_indexed(output, width, height, rows, palette, packing, failure);
 }

@@ -36,8 +36,8 @@ EncodePng* png_encoder(std::string& error) {
 
 } // namespace
 
-bool encode_indexed_png(int width, int height, const std::uint8_t* pixels, std::string& png,
-                        std::string& error) {
+bool encode_indexed_png(int width, int height, const std::uint8_t* pixels, PngPacking packing,
+                        std::string& png, std::string& error) {
     png.clear();
     EncodePng* const encode = png_encoder(error);
     if (!encode) return false;
@@ -50,15 +50,15 @@ bool encode_indexed_png(int width, int height, const std::uint8_t* pixels, std::
         palette[3 * i + 2] = channel8(colour.blue);
     }
     const char* failure = nullptr;
-    if (encode(width, height, rows.data(), palette, png, failure)) return true;
+    if (encode(width, height, rows.data(), palette, packing, png, failure)) return true;
     error = failure;
     return false;
 }
 
 bool write_indexed_png(const std::string& path, int width, int height, const std::uint8_t* pixels,
-                       std::string& error) {
+                       PngPacking packing, std::string& error) {
     std::string png;
-    if (!encode_indexed_png(width, height, pixels, png, error)) return false;
+    if (!encode_indexed_png(width, height, pixels, packing, png, error)) return false;
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (!file) {
         error = std::strerror(errno);
@@ -72,9 +72,11 @@ bool write_indexed_png(const std::string& path, int width, int height, const std
 }
 
 bool encode_screen_png(std::string& png, std::string& error) {
-    return encode_indexed_png(screen_width, screen_height, frame_pixels(), png, error);
+    return encode_indexed_png(screen_width, screen_height, frame_pixels(), PngPacking::quick, png,
+                              error);
 }
 
 bool write_screen_png(const std::string& path, std::string& error) {
-    return write_indexed_png(path, screen_width, screen_height, frame_pixels(), error);
+    return write_indexed_png(path, screen_width, screen_height, frame_pixels(), PngPacking::quick,
+                             error);
 }

@@ -102,13 +102,15 @@ class PngFile : public testing::TestWithParam<std::pair<int, int>> {
 TEST_P(PngFile, DecodesToThePixelsAndThePaletteGiven) {
     const auto [width, height] = GetParam();
     const std::vector<std::uint8_t> pixels = picture(width, height);
-    std::string png, error;
-    ASSERT_TRUE(encode_indexed_png(width, height, pixels.data(), png, error)) << error;
-    const Decoded image = decode(png, width, height);
-    ASSERT_TRUE(image.read);
-    EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
-    expect_palette_in_force(image);
-    EXPECT_TRUE(image.pixels == pixels);
+    for (const PngPacking packing : {PngPacking::quick, PngPacking::smallest}) {
+        std::string png, error;
+        ASSERT_TRUE(encode_indexed_png(width, height, pixels.data(), packing, png, error)) << error;
+        const Decoded image = decode(png, width, height);
+        ASSERT_TRUE(image.read);
+        EXPECT_EQ(image.colour_type, PNG_COLOR_TYPE_PALETTE);
+        expect_palette_in_force(image);
+        EXPECT_TRUE(image.pixels == pixels) << "packed " << static_cast<int>(packing);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, PngFile,

@@ -88,7 +88,7 @@ bool write_icon(const std::string& path, int size, const IconField& field, bool 
         for (int x = 0; x < field.size * scale; ++x)
             pixels[std::size_t(y + margin) * size + x + margin] =
                 screen[(y / scale) * screen_width + field.left + x / scale];
-    return write_indexed_png(path, size, size, pixels.data(), error);
+    return write_indexed_png(path, size, size, pixels.data(), PngPacking::smallest, error);
 }
 
 } // namespace
