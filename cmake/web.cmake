@@ -26,10 +26,21 @@ add_custom_command(
 # each would otherwise make it at once in a parallel build.
 add_custom_target(tundo_font_table DEPENDS "${font_cpp}")
 
+# Every player fetches the page: a release build is made for size, across the whole program at
+# link time too, where emcc passes -Oz on to binaryen's wasm-opt after its Asyncify pass; and
+# wasm-opt -Oz once more on what that gives, which finds a little more. It plays no slower for
+# it (docs/figures.md).
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -flto -DNDEBUG")
+find_program(TUNDO_WASM_OPT wasm-opt REQUIRED)
+
 add_compile_options(-Wall -Wextra -Wpedantic)
 if(TUNDO_WERROR)
   add_compile_options(-Werror)
 endif()
+
+# The site: every file the page is served as, and nothing else, in a folder of its own
+# (build-web/site/), which a web server serves as it is.
+set(site "${CMAKE_BINARY_DIR}/site")
 
 # The same sources as the desktop's, less the window and the PNG writer, plus the page's own.
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
@@ -44,6 +55,7 @@ add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp app/recordings.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(tundo PRIVATE TUNDO_VERSION="${PROJECT_VERSION}")
+set_target_properties(tundo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
 add_dependencies(tundo tundo_font_table)
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
@@ -61,6 +73,11 @@ target_link_options(tundo PRIVATE
   -sALLOW_MEMORY_GROWTH=1
   -sEXPORTED_FUNCTIONS=[_main,_malloc,_free]
   -sEXPORTED_RUNTIME_METHODS=[FS,callMain,UTF8ToString])
+if(CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_custom_command(TARGET tundo POST_BUILD
+    COMMAND "${TUNDO_WASM_OPT}" -Oz "${site}/tundo.wasm" -o "${site}/tundo.wasm"
+    VERBATIM)
+endif()
 
 # The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
 # shared platform and libpng; the page itself has no PNG writer.
@@ -79,11 +96,11 @@ add_custom_command(
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_files)
 foreach(size IN LISTS icon_sizes)
-  list(APPEND icon_files "${CMAKE_BINARY_DIR}/icons/${size}x${size}/tundo.png")
+  list(APPEND icon_files "${site}/icons/${size}x${size}/tundo.png")
 endforeach()
 add_custom_command(
   OUTPUT ${icon_files}
-  COMMAND "${icon_tool}" "${CMAKE_BINARY_DIR}/icons" ${icon_sizes}
+  COMMAND "${icon_tool}" "${site}/icons" ${icon_sizes}
   DEPENDS "${icon_tool}"
   VERBATIM)
 add_custom_target(tundo_page_icons ALL DEPENDS ${icon_files})
@@ -91,7 +108,7 @@ add_dependencies(tundo_page_icons tundo_font_table)
 
 # The page beside the program.
 foreach(page_file index.html tundo_files.js tundo_page.js)
-  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${CMAKE_BINARY_DIR}/${page_file}" COPYONLY)
+  configure_file("${CMAKE_SOURCE_DIR}/web/${page_file}" "${site}/${page_file}" COPYONLY)
 endforeach()
 
 # The number forms' tests compiled to WebAssembly and run by Node.js (scripts/web_tests.sh), so

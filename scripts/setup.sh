@@ -21,8 +21,10 @@ tundo_fuzz_packages=(clang libclang-rt-14-dev)
 tundo_package_check_packages=(dpkg-dev file lintian appstream desktop-file-utils)
 
 # What the web page's build needs (./web.sh): Debian's Emscripten, acorn for emcc's JavaScript
-# optimizer, and libpng for the host's tool that draws the page's icon.
-tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn libpng-dev)
+# optimizer, binaryen's wasm-opt, which makes the program smaller, and libpng for the host's tool
+# that draws the page's icon.
+tundo_web_packages=(build-essential cmake gzip console-setup-linux emscripten node-acorn binaryen
+    libpng-dev)
 
 # What the web page's tests need on top (scripts/web_tests.sh): GoogleTest's sources for the
 # number forms' tests in WebAssembly, and the browser for the page's.
@@ -145,10 +147,9 @@ build_web() {
     local dir=$1 target=${2:-all}
     install_missing_packages "${tundo_web_packages[@]}"
     # emcc runs its JavaScript optimizer on the machine's Node.js, which finds the acorn that
-    # node-acorn installs only when NODE_PATH names its folder.
+    # node-acorn installs only when NODE_PATH names its folder. grep reads the whole list, as
+    # dpkg would otherwise die of a closed pipe, which pipefail makes this script's end.
     local acorn modules
-    # grep reads the whole list: stopping at the first line would end dpkg by a broken pipe,
-    # which pipefail takes for a failure, now and then.
     acorn=$(dpkg -L node-acorn | grep '/acorn/package.json$')
     acorn=${acorn%%$'\n'*}
     modules=${acorn%/acorn/package.json}

@@ -12,6 +12,11 @@
   const message = document.getElementById("message");
   const note = document.getElementById("note");
   const canvas = document.getElementById("screen");
+  // The game puts only the rows that changed on the canvas and never reads it back, so the
+  // picture may reach the display without waiting for the page's compositing, where the
+  // browser offers it (a browser that does not ignores the attribute). Opened before anything
+  // else can open the context without it; the game's backend draws through this one.
+  canvas.tundoContext = canvas.getContext("2d", { desynchronized: true });
   const query = new URLSearchParams(location.search);
   const scriptName = query.get("script");
   const replayName = scriptName === null ? query.get("replay") : null;
@@ -432,7 +437,22 @@
     };
   });
 
+  // Opened from the disk, the page can fetch nothing, its program among it: it says how to serve
+  // the folder it is in instead, as a shell command that runs wherever Python does.
+  function servingCommand() {
+    let folder = decodeURIComponent(location.pathname.replace(/\/[^/]*$/, "")) || "/";
+    if (/^\/[A-Za-z]:\//.test(folder)) folder = folder.slice(1);
+    if (!/^[\w.\/:-]+$/.test(folder)) folder = "'" + folder.replace(/'/g, "'\\''") + "'";
+    return "python3 -m http.server --bind 127.0.0.1 --directory " + folder;
+  }
+
   async function load() {
+    if (location.protocol === "file:") {
+      fail("This page must be served by a web server: opened from the disk, the browser lets " +
+        "it load nothing, the game's program among it. This command serves its folder on " +
+        "http://127.0.0.1:8000/:\n\n" + servingCommand());
+      return;
+    }
     if (typeof WebAssembly !== "object") throw new Error("this browser cannot run WebAssembly");
     let given = null;
     if (run === "script") {

@@ -1,14 +1,19 @@
 """Usage: /usr/bin/python3 bench/figures/web_figures.py DESKTOP_TUNDO WEB_BUILD_DIR --game FILE
-           [--runs N] [--seconds N] [--warmup N] [--loads N] [--drift-seconds N]
+           [--before WEB_BUILD_DIR]... [--runs N] [--seconds N] [--warmup N] [--loads N]
+           [--drift-seconds N]
 
 Figures of the web page, each taken side by side with the desktop window in one run: the size
-of the page's files, raw and gzip -9; the time from a page's load to its first picture and to
-the title screen as the desktop's headless run shows it; Chromium's CPU while the page waits at
-the title and while it replays the recorded game FILE (index.html?replay=NAME), beside a window
-(`tundo --replay`, under an Xvfb of its own with SDL's dummy audio, as build/tundo_figures runs
-it) doing the same at the same time, and a Chromium on a blank page beside them; and the drift
-of emulated time from the wall clock in both. The page is served by Python's http.server on
-127.0.0.1 and shown by headless Chromium. docs/figures.md tells how each figure is taken.
+of the site's files, raw, gzip -9 and, where Debian's brotli is installed, brotli; the time from
+a page's load to its first picture and to the title screen as the desktop's headless run shows
+it; Chromium's CPU while the page waits at the title and while it replays the recorded game FILE
+(index.html?replay=NAME), beside a window (`tundo --replay`, under an Xvfb of its own with SDL's
+dummy audio, as build/tundo_figures runs it) doing the same at the same time, and a Chromium on
+a blank page beside them; and the drift of emulated time from the wall clock in both. With
+--before, the site of an earlier web build is measured too, under its folder's name, beside
+this one in each load and each stretch, so that a change is measured before and after in one
+run; given again, each such build is. The sites are served
+by Python's http.server on 127.0.0.1 and shown by headless Chromium. docs/figures.md tells how
+each figure is taken.
 """
 
 import argparse
@@ -27,8 +32,8 @@ import time
 from decimal import Decimal
 
 sys.path.insert(0, str(pathlib.Path(__file__).resolve().parents[2] / "tests" / "web"))
-from page_harness import (PAGE_FILES, TITLE_SCRIPT, browser, desktop_run,  # noqa: E402
-                          free_port, lay_page, seen_through_palette, wait_for_server)
+from page_harness import (TITLE_SCRIPT, browser, desktop_run, free_port,  # noqa: E402
+                          lay_page, seen_through_palette, site_of, wait_for_server)
 
 TICKS = os.sysconf("SC_CLK_TCK")
 SECOND_NS = 10 ** 9
@@ -131,18 +136,24 @@ def spread(values):
     return min(values), statistics.median(values), max(values)
 
 
-def gzip_size(path):
-    return len(subprocess.run(["gzip", "-9", "-c", str(path)], capture_output=True,
-                              check=True).stdout)
+# What a server that compresses sends: gzip -9 always, brotli where Debian's is installed.
+PACKERS = [["gzip", "-9", "-c"]] + ([["brotli", "-c"]] if shutil.which("brotli") else [])
+
+
+def packed_size(packer, path):
+    return len(subprocess.run(packer + [str(path)], capture_output=True, check=True).stdout)
 
 
 def file_sizes(build):
-    """Each of the page's files, and its icons together: (name, bytes, bytes gzip -9)."""
-    sizes = [(name, (build / name).stat().st_size, gzip_size(build / name))
-             for name in PAGE_FILES]
-    icons = sorted((build / "icons").rglob("*.png"))
-    return sizes, ("icons/ (%d PNGs)" % len(icons), sum(icon.stat().st_size for icon in icons),
-                   sum(gzip_size(icon) for icon in icons))
+    """Each of the site's files, its icons together: {name: [bytes, each packer's bytes]}."""
+    site = site_of(build)
+    groups = {}
+    for path in sorted(p for p in site.rglob("*") if p.is_file()):
+        name = path.relative_to(site).parts[0] + ("/" if path.parent != site else "")
+        groups.setdefault(name, []).append(path)
+    return {name: [sum(p.stat().st_size for p in paths)] +
+            [sum(packed_size(packer, p) for p in paths) for packer in PACKERS]
+            for name, paths in groups.items()}
 
 
 def title_pixels(tundo):
@@ -162,7 +173,7 @@ def wait_for(what, poll, seconds):
     raise RuntimeError(what + " did not come within %d s" % seconds)
 
 
-def page_loads(base_url, title, loads):
+def page_loads(site_url, title, loads):
     """Each load a first visit, in a browser of its own, then a second visit in the same one."""
     timing = TIMING % base64.b64encode(title).decode()
     first, again = [], []
@@ -171,7 +182,7 @@ def page_loads(base_url, title, loads):
         try:
             driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": timing})
             for visits in (first, again):
-                driver.get(base_url + "/index.html")
+                driver.get(site_url + "/index.html")
                 visits.append(wait_for("the title", lambda: driver.execute_script(LOAD_MARKS),
                                        LOAD_TIMEOUT_S))
         finally:
@@ -234,15 +245,20 @@ def cpu_by_kind(before, after):
 
 
 class Window:
-    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio
-    and settings of its own; the names its outputs print are stamped as they come."""
+    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio;
+    the names its outputs print are stamped as they come. Its settings, data, cache and state
+    folders are of its own, in its scratch folder, so that it never reads or writes the user's;
+    it plays on when it is not the focused window, as a figure's window never is."""
 
     def __init__(self, tundo, script):
         self.folder = tempfile.TemporaryDirectory(prefix="tundo-window-")
         self.work = pathlib.Path(self.folder.name)
         (self.work / "script.txt").write_text(script)
         (self.work / "out").mkdir()
-        (self.work / "config").mkdir()
+        homes = {name: self.work / name.lower() for name in
+                 ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"]}
+        for home in homes.values():
+            home.mkdir()
         ready, told = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(told), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
@@ -254,10 +270,11 @@ class Window:
             self.xvfb.wait()
             raise RuntimeError("Xvfb did not start")
         env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11",
-                   SDL_AUDIODRIVER="dummy", XDG_CONFIG_HOME=str(self.work / "config"))
+                   SDL_AUDIODRIVER="dummy", **{name: str(home) for name, home in homes.items()})
         self.game = subprocess.Popen(
-            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1"], cwd=self.work,
-            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1",
+             "--no-pause-when-inactive"], cwd=self.work, env=env, stdout=subprocess.PIPE,
+            stderr=subprocess.DEVNULL)
         self.lines = {}
         self.reader = threading.Thread(target=self.read_lines, daemon=True)
         self.reader.start()
@@ -289,120 +306,150 @@ def chromium_times(driver, table):
     return times
 
 
-def edge_reading(driver):
-    """Wall time less emulated time in the page, ms, read over EDGE_MS (see PACE_READINGS)."""
-    driver.execute_script("window.tundoEdge = { least: Infinity }")
+def edge_readings(drivers):
+    """Wall time less emulated time in each page, ms, read together over EDGE_MS (see
+    PACE_READINGS)."""
+    for driver in drivers:
+        driver.execute_script("window.tundoEdge = { least: Infinity }")
     time.sleep(EDGE_MS / 1000)
-    least = driver.execute_script("const least = tundoEdge.least; window.tundoEdge = null; "
-                                  "return least === Infinity ? null : least")
-    if least is None:
-        raise RuntimeError("the page's game never slept while its clocks were read")
-    return least
+    readings = [driver.execute_script("const least = tundoEdge.least; window.tundoEdge = null; "
+                                      "return least === Infinity ? null : least")
+                for driver in drivers]
+    if None in readings:
+        raise RuntimeError("a page's game never slept while its clocks were read")
+    return readings
 
 
-def stretch(settings, url, window_script, seconds):
-    """The page at `url` and the window's script side by side, and beside them Chromium on a
-    blank page: after the warm-up, the page's clocks read at the stretch's ends, and the CPU of
-    each over `seconds` between them."""
+def stretch(settings, urls, window_script, seconds):
+    """Each page of `urls` ({site: address}) and the window's script side by side, and beside
+    them Chromium on a blank page: after the warm-up, the pages' clocks read at the stretch's
+    ends, and the CPU of each over `seconds` between them."""
     window = Window(settings.tundo, window_script)
     drivers = []
     try:
-        drivers.append(browser())
-        drivers.append(browser())
-        driver, blank = drivers
-        driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": PACE_READINGS})
+        blank = browser()
+        drivers.append(blank)
+        pages = {}
+        for site in urls:
+            pages[site] = browser()
+            drivers.append(pages[site])
         blank.get("about:blank")
-        driver.get(url)
-        wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
-                 >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
-        first = edge_reading(driver)
+        for site, driver in pages.items():
+            driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                   {"source": PACE_READINGS})
+            driver.get(urls[site])
+        for driver in pages.values():
+            wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
+                     >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
+        first = edge_readings(pages.values())
 
         def reading():
             table = process_times()
-            return (time.monotonic(), chromium_times(driver, table),
+            return (time.monotonic(), {site: chromium_times(driver, table)
+                                       for site, driver in pages.items()},
                     chromium_times(blank, table), tree_times(window.game.pid, table),
                     tree_times(window.xvfb.pid, table))
         before = reading()
         time.sleep(seconds)
         after = reading()
-        last = edge_reading(driver)
-        if driver.execute_script("return window.tundoResult || null"):
-            raise RuntimeError("the page's recording ended before its stretch did")
+        last = edge_readings(pages.values())
+        for driver in pages.values():
+            if driver.execute_script("return window.tundoResult || null"):
+                raise RuntimeError("a page's recording ended before its stretch did")
         if window.game.poll() is not None:
             raise RuntimeError("the window ended before the page's stretch did")
         wall = after[0] - before[0]
-        page, blank_page, game, xvfb = (100 * cpu_used(b, a) / wall
-                                        for b, a in zip(before[1:], after[1:]))
-        kinds = {kind: 100 * used / wall
-                 for kind, used in cpu_by_kind(before[1], after[1]).items()}
-        return {"page": page, "page_kinds": kinds, "blank": blank_page, "window": game,
-                "xvfb": xvfb, "page_drift": last - first,
-                "window_drift": window.drift_ms()}
+        share = lambda used: 100 * used / wall
+        found = {site: {"cpu": share(cpu_used(before[1][site], after[1][site])),
+                        "kinds": {kind: share(used) for kind, used in
+                                  cpu_by_kind(before[1][site], after[1][site]).items()},
+                        "drift": end - start}
+                 for site, start, end in zip(pages, first, last)}
+        found.update(blank=share(cpu_used(before[2], after[2])),
+                     window=share(cpu_used(before[3], after[3])),
+                     xvfb=share(cpu_used(before[4], after[4])), window_drift=window.drift_ms())
+        return found
     finally:
         for driver in drivers:
             driver.quit()
         window.close()
 
 
-def stretches(settings, base_url, recording, seconds):
-    """At the title, then moving: each a stretch of the page and the window side by side."""
+def stretches(settings, site_urls, recording, seconds):
+    """At the title, then moving: each a stretch of the pages and the window side by side."""
     warmup_ns = settings.warmup * SECOND_NS
     # The window's marks span the page's stretch and its two edges.
     marks = (warmup_ns + EDGE_MS * 10 ** 6 // 2,
              warmup_ns + (seconds * 1000 + EDGE_MS * 3 // 2) * 10 ** 6)
     end = marks[1] + WINDOW_SLACK_S * SECOND_NS
     return {
-        "title": stretch(settings, base_url + "/index.html", cut_script("", end, marks), seconds),
-        "moving": stretch(settings, base_url + "/index.html?replay=moving.script",
-                          cut_script(recording, end, marks), seconds)}
+        kind: stretch(settings, {site: url + page for site, url in site_urls.items()},
+                      cut_script(script, end, marks), seconds)
+        for kind, page, script in [("title", "/index.html", ""),
+                                   ("moving", "/index.html?replay=moving.script", recording)]}
 
 
 def print_spread(what, values, unit, form="%9.2f"):
     print("  %-44s %s %s %s %s" % ((what,) + tuple(form % v for v in spread(values)) + (unit,)))
 
 
-def report_sizes(sizes, icons):
-    print("\nthe page's files: bytes, raw and gzip -9")
-    for name, raw, packed in sizes:
-        print("  %-20s %9d %9d" % (name, raw, packed))
-    print("  %-20s %9d %9d" % ("all four", sum(s[1] for s in sizes), sum(s[2] for s in sizes)))
-    print("  %-20s %9d %9d  (the tab's icon, in its sizes)" % icons)
+def report_sizes(sizes):
+    packers = " ".join("%9s" % packer[0] for packer in PACKERS)
+    print("\nthe site's files, bytes: raw %s" % packers.strip())
+    for site, of in sizes.items():
+        print("  %s" % site)
+        for name, figures in of.items():
+            print("    %-22s %s" % (name, " ".join("%9d" % f for f in figures)))
+        print("    %-22s %s" % ("all", " ".join("%9d" % sum(column)
+                                                for column in zip(*of.values()))))
 
 
-def report_loads(first, again):
+def report_loads(loads):
     print("\n  %-44s %9s %9s %9s" % ("from navigation start, ms", "least", "median", "most"))
-    for visits, name in ((first, "first visit"), (again, "second visit")):
-        print_spread(name + ": tundo.wasm fetched", [v["wasm"] for v in visits], "ms", "%9.0f")
-        print_spread(name + ": first picture put", [v["firstPut"] for v in visits], "ms", "%9.0f")
-        print_spread(name + ": first picture not all black",
-                     [v["firstPicture"] for v in visits], "ms", "%9.0f")
-        print_spread(name + ": the title screen", [v["title"] for v in visits], "ms", "%9.0f")
-        print_spread(name + ": emulated time then", [v["titleEmulated"] for v in visits], "ms",
-                     "%9.0f")
+    for site, (first, again) in loads.items():
+        for visits, name in ((first, "first visit"), (again, "second visit")):
+            name = "%s, %s" % (site, name)
+            print_spread(name + ": tundo.wasm fetched", [v["wasm"] for v in visits], "ms",
+                         "%9.0f")
+            print_spread(name + ": first picture put", [v["firstPut"] for v in visits], "ms",
+                         "%9.0f")
+            print_spread(name + ": first picture not all black",
+                         [v["firstPicture"] for v in visits], "ms", "%9.0f")
+            print_spread(name + ": the title screen", [v["title"] for v in visits], "ms",
+                         "%9.0f")
+            print_spread(name + ": emulated time then", [v["titleEmulated"] for v in visits],
+                         "ms", "%9.0f")
 
 
-def report_cpu(runs):
+def report_cpu(runs, sites):
     print("\n  %-44s %9s %9s %9s" % ("CPU, % of a core", "least", "median", "most"))
     for kind in ("title", "moving"):
         of = [run[kind] for run in runs]
-        print_spread("page, %s (all of Chromium)" % kind, [r["page"] for r in of], "%")
-        for process in sorted({k for r in of for k in r["page_kinds"]}):
-            print_spread("  of it Chromium's %s" % process,
-                         [r["page_kinds"].get(process, 0) for r in of], "%")
+        for site in sites:
+            print_spread("%s, %s (all of Chromium)" % (site, kind), [r[site]["cpu"] for r in of],
+                         "%")
+            for process in sorted({k for r in of for k in r[site]["kinds"]}):
+                print_spread("  of it Chromium's %s" % process,
+                             [r[site]["kinds"].get(process, 0) for r in of], "%")
+            print_spread("  less the blank page beside it",
+                         [r[site]["cpu"] - r["blank"] for r in of], "%")
         print_spread("Chromium beside it on a blank page", [r["blank"] for r in of], "%")
         print_spread("window, %s (tundo)" % kind, [r["window"] for r in of], "%")
         print_spread("window's Xvfb, %s" % kind, [r["xvfb"] for r in of], "%")
-        print_spread("ratio page / window, %s" % kind, [r["page"] / r["window"] for r in of], "")
-        print_spread("ratio page / (window + Xvfb), %s" % kind,
-                     [r["page"] / (r["window"] + r["xvfb"]) for r in of], "")
+        for site in sites:
+            print_spread("ratio %s / window, %s" % (site, kind),
+                         [r[site]["cpu"] / r["window"] for r in of], "")
+            print_spread("ratio %s / (window + Xvfb), %s" % (site, kind),
+                         [r[site]["cpu"] / (r["window"] + r["xvfb"]) for r in of], "")
 
 
-def report_drift(runs, seconds):
+def report_drift(runs, seconds, sites):
     print("\n  %-44s %9s %9s %9s" % ("drift over %d s, ms (wall less emulated)" % seconds,
                                      "least", "median", "most"))
     for kind in ("title", "moving"):
         of = [run[kind] for run in runs]
-        print_spread("page, %s" % kind, [r["page_drift"] for r in of], "ms")
+        for site in sites:
+            print_spread("%s, %s" % (site, kind), [r[site]["drift"] for r in of], "ms")
         print_spread("window, %s" % kind, [r["window_drift"] for r in of], "ms")
 
 
@@ -413,6 +460,9 @@ def read_settings():
     parser.add_argument("build", type=pathlib.Path, help="the web build's folder (build-web)")
     parser.add_argument("--game", type=pathlib.Path, required=True,
                         help="a recorded game for the moving figures (a bot's bot-script.txt)")
+    parser.add_argument("--before", type=pathlib.Path, action="append", default=[],
+                        help="an earlier web build's folder, measured beside this one under "
+                        "its folder's name; may be given again")
     parser.add_argument("--runs", type=int, default=3, help="runs of the CPU's stretches (3)")
     parser.add_argument("--seconds", type=int, default=30, help="each CPU stretch, s (30)")
     parser.add_argument("--warmup", type=int, default=8, help="emulated s before it (8)")
@@ -421,7 +471,11 @@ def read_settings():
                         help="the stretch the drift is read over, s (60)")
     settings = parser.parse_args()
     settings.tundo = settings.tundo.resolve()
-    settings.build = settings.build.resolve()
+    settings.builds = {"page": settings.build.resolve()}
+    for build in settings.before:
+        if build.resolve().name in settings.builds:
+            parser.error("two builds named %s" % build.resolve().name)
+        settings.builds[build.resolve().name] = build.resolve()
     return settings
 
 
@@ -438,35 +492,40 @@ def main():
     print("%d loads; %d runs of %d s after %d s of warm-up; the drift over %d s"
           % (settings.loads, settings.runs, settings.seconds, settings.warmup,
              settings.drift_seconds), flush=True)
-    sizes, icons = file_sizes(settings.build)
+    sizes = {site: file_sizes(build) for site, build in settings.builds.items()}
     title = title_pixels(settings.tundo)
     with tempfile.TemporaryDirectory(prefix="tundo-web-figures-") as served:
         served = pathlib.Path(served)
-        lay_page(settings.build, served)
         # The page's recording is the window's, cut where the window's is, without its marks.
         drift_end = (settings.warmup + settings.drift_seconds + 3 + WINDOW_SLACK_S) * SECOND_NS
-        (served / "moving.script").write_text(cut_script(recording, drift_end))
+        for site, build in settings.builds.items():
+            lay_page(build, served / site)
+            (served / site / "moving.script").write_text(cut_script(recording, drift_end))
         port = free_port()
         server = subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
              "--directory", str(served)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             wait_for_server(port)
-            base_url = "http://127.0.0.1:%d" % port
-            first, again = page_loads(base_url, title, settings.loads)
-            runs = [stretches(settings, base_url, recording, settings.seconds)
+            site_urls = {site: "http://127.0.0.1:%d/%s" % (port, site)
+                         for site in settings.builds}
+            loads = {site: page_loads(url, title, settings.loads)
+                     for site, url in site_urls.items()}
+            runs = [stretches(settings, site_urls, recording, settings.seconds)
                     for _ in range(settings.runs)]
-            drift = stretches(settings, base_url, recording, settings.drift_seconds)
+            drift = stretches(settings, site_urls, recording, settings.drift_seconds)
         finally:
             server.terminate()
             server.wait()
-    report_sizes(sizes, icons)
-    report_loads(first, again)
-    report_cpu(runs)
-    report_drift(runs, settings.seconds)
-    report_drift([drift], settings.drift_seconds)
-    print("  (CPU over those %d s: page %.2f / %.2f %%, window %.2f / %.2f %%, title / moving)"
-          % (settings.drift_seconds, drift["title"]["page"], drift["moving"]["page"],
+    report_sizes(sizes)
+    report_loads(loads)
+    report_cpu(runs, settings.builds)
+    report_drift(runs, settings.seconds, settings.builds)
+    report_drift([drift], settings.drift_seconds, settings.builds)
+    print("  (CPU over those %d s, title / moving: %s; window %.2f / %.2f %%)"
+          % (settings.drift_seconds, "; ".join(
+              "%s %.2f / %.2f %%" % (site, drift["title"][site]["cpu"],
+                                     drift["moving"][site]["cpu"]) for site in settings.builds),
              drift["title"]["window"], drift["moving"]["window"]))
     with open("/proc/loadavg") as load:
         print("\nload average %s at the end" % " ".join(load.read().split()[:3]))

@@ -43,7 +43,12 @@ std::unique_ptr<ScriptSource> open_script(const std::string& path, ScriptKind ki
         close(file);
     }
     if (!reason.empty()) {
-        std::fprintf(stderr, "tundo: cannot read script '%s': %s\n", path.c_str(), reason.c_str());
+        if (kind == ScriptKind::recording)
+            std::fprintf(stderr, "tundo: cannot read the recording %s: %s\n", path.c_str(),
+                         reason.c_str());
+        else
+            std::fprintf(stderr, "tundo: cannot read script '%s': %s\n", path.c_str(),
+                         reason.c_str());
         return nullptr;
     }
     auto script = std::make_unique<ScriptSource>(bytes_of_file(file), kind, std::move(files));

@@ -44,22 +44,22 @@ void sleep_ns(std::int64_t ns) {
 }
 
 // clang-format off
-// Sleeps as sleep_ns does, or until a key is pressed, the tab is hidden or shown or a controller
-// comes, whichever is first. The game's own listener of keys, registered before, has taken the
-// key by then.
-EM_ASYNC_JS(void, sleep_until_event, (double ms), {
+// Sleeps as sleep_ns does, or until a key is pressed, the tab is hidden or shown or, when `pads`
+// is true, a controller comes, whichever is first. The game's own listener of keys, registered
+// before, has taken the key by then.
+EM_ASYNC_JS(void, sleep_until_event, (double ms, bool pads), {
     await new Promise((resolve) => {
         const done = () => {
             clearTimeout(timer);
             document.removeEventListener("keydown", done, true);
             document.removeEventListener("visibilitychange", done, true);
-            removeEventListener("gamepadconnected", done, true);
+            if (pads) removeEventListener("gamepadconnected", done, true);
             resolve();
         };
         const timer = setTimeout(done, ms);
         document.addEventListener("keydown", done, true);
         document.addEventListener("visibilitychange", done, true);
-        addEventListener("gamepadconnected", done, true);
+        if (pads) addEventListener("gamepadconnected", done, true);
     });
 });
 // clang-format on
@@ -87,8 +87,7 @@ EM_JS(void, switch_whole_screen, (), {
 });
 
 EM_JS(void, put_rows_on_canvas, (const void* pixels, int first, int count), {
-    const canvas = Module.canvas;
-    const context = canvas.tundoContext || (canvas.tundoContext = canvas.getContext("2d"));
+    const context = Module.canvas.tundoContext;
     const bytes = new Uint8ClampedArray(HEAPU8.buffer, pixels + first * 640 * 4, count * 640 * 4);
     context.putImageData(new ImageData(bytes, 640, count), 0, first);
 });
@@ -105,7 +104,8 @@ class PageBackend : public Backend {
 
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
-    static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void*);
+    static EM_BOOL mouse_down(int, const EmscriptenMouseEvent*, void* backend);
+    static EM_BOOL touch_start(int, const EmscriptenTouchEvent*, void* backend);
     static EM_BOOL double_click(int, const EmscriptenMouseEvent*, void*);
     void look_at_pads();
     void take_keys();
@@ -127,17 +127,25 @@ PageBackend::PageBackend(std::unique_ptr<ScriptPlayer> replay)
     : replay_(std::move(replay)), origin_ns_(wall_ns() - emulated_ns()) {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, key_down);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, mouse_down);
+    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, true, touch_start);
     emscripten_set_dblclick_callback("#screen", this, false, double_click);
 }
 
 PageBackend::~PageBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_mousedown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
+    emscripten_set_touchstart_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, true, nullptr);
     emscripten_set_dblclick_callback("#screen", nullptr, false, nullptr);
 }
 
-EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void*) {
+EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void* backend) {
     PageSound::allow();
+    static_cast<PageBackend*>(backend)->pads_.allow();
+    return EM_FALSE;
+}
+
+EM_BOOL PageBackend::touch_start(int, const EmscriptenTouchEvent*, void* backend) {
+    static_cast<PageBackend*>(backend)->pads_.allow();
     return EM_FALSE;
 }
 
@@ -149,13 +157,14 @@ EM_BOOL PageBackend::double_click(int, const EmscriptenMouseEvent*, void*) {
 // The browser's own use of a key is prevented only for the keys the game takes.
 EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     PageSound::allow();
+    auto& page = *static_cast<PageBackend*>(backend);
+    page.pads_.allow();
     if (switches_screen(*event)) {
         if (!event->repeat) switch_whole_screen();
         return EM_TRUE;
     }
     PageKey key = page_key(*event);
     if (key.kind == PageKey::Kind::none) return EM_FALSE;
-    auto& page = *static_cast<PageBackend*>(backend);
     if (!page.replay_) page.keys_.push_back(std::move(key));
     return EM_TRUE;
 }
@@ -196,7 +205,8 @@ std::int64_t PageBackend::idle(std::int64_t until_ns) {
     for (std::int64_t left; (left = origin_ns_ + horizon - wall_ns()) > 0;) {
         // The browser sends no events for a controller's buttons: with one there, a frame at
         // a time.
-        sleep_until_event(double(whole_ms(pads_.any() ? std::min(left, frame_period_ns) : left)));
+        sleep_until_event(double(whole_ms(pads_.any() ? std::min(left, frame_period_ns) : left)),
+                          pads_.allowed());
         look_at_pads();
         if (!keys_.empty() || page_hidden()) {
             resume = std::clamp(wall_ns() - origin_ns_, now + 1, horizon);

@@ -32,7 +32,7 @@ int axis_value(const EmscriptenGamepadEvent& state, int axis) {
 
 std::vector<std::string> PagePads::look() {
     std::vector<std::string> keys;
-    if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return keys;
+    if (!allowed_ || emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return keys;
     std::vector<long> present;
     for (int i = 0, count = emscripten_get_num_gamepads(); i < count; ++i) {
         EmscriptenGamepadEvent state;

@@ -2,7 +2,10 @@
 // (platform/pad_keys). The browser sends no events for a controller's buttons: each look reads
 // every controller's state and gives the keys of what went down since the last look. Only the
 // controllers the browser lays out in its standard mapping are read, as the window reads only
-// those SDL knows as game controllers.
+// those SDL knows as game controllers. The first look at them, as the first listener of their
+// coming, starts the browser's polling of its controllers, a thread of its own that wakes
+// hundreds of times a second even with none there; so neither comes before the player's first
+// key, click or touch on the page (allow).
 #pragma once
 
 #include "platform/pad_keys.h"
@@ -12,10 +15,14 @@
 
 class PagePads {
   public:
-    // The keys that the controllers give since the last look, in order.
+    // The keys that the controllers give since the last look, in order; none before allow.
     std::vector<std::string> look();
     // Whether a controller was there at the last look, so that it has to be looked at.
     bool any() const { return !pads_.empty(); }
+    // The player has pressed a key, clicked or touched the page: from now on the controllers
+    // are looked at, and their coming listened for.
+    void allow() { allowed_ = true; }
+    bool allowed() const { return allowed_; }
 
   private:
     struct Pad {
@@ -24,4 +31,5 @@ class PagePads {
         StickPush x, y;
     };
     std::vector<Pad> pads_;
+    bool allowed_ = false;
 };

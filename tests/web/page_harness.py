@@ -18,7 +18,6 @@ from selenium.webdriver.chrome.service import Service
 RUN_SECONDS = 60
 # The title as the desktop's headless run shows it, once it has come up.
 TITLE_SCRIPT = b"wait 3\nshot title\nstate title\n"
-PAGE_FILES = ["index.html", "tundo_files.js", "tundo_page.js", "tundo.js", "tundo.wasm"]
 # What the browser may note in its console about a page that has no game's files beside it to
 # start from: the page looks for them there, and the server says they are not.
 NO_FILES_BESIDE = ["/files/tundott.dat - Failed to load resource: the server responded with a "
@@ -26,12 +25,14 @@ NO_FILES_BESIDE = ["/files/tundott.dat - Failed to load resource: the server res
                    "responded with a status of 404"]
 
 
+def site_of(build):
+    """The folder in which the web build lays the page's files and nothing else: the site."""
+    return build / "site"
+
+
 def lay_page(build, folder):
-    """Puts the built page's files, its icons among them, in `folder`."""
-    folder.mkdir(parents=True, exist_ok=True)
-    for name in PAGE_FILES:
-        shutil.copy(build / name, folder / name)
-    shutil.copytree(build / "icons", folder / "icons")
+    """Puts the built site in `folder`, as a host serves it."""
+    shutil.copytree(site_of(build), folder, dirs_exist_ok=True)
 
 
 def console_errors(driver):

@@ -1,6 +1,7 @@
 """The playable page as a player meets it: keys typed start the practice level, turn the snake
-and pause it; the canvas is sharp at every whole-number scale the page gives it; and a page too
-small for the picture and its controls scrolls to them, though the game's keys never scroll it."""
+and pause it; the canvas is sharp at every whole-number scale the page gives it; a page too
+small for the picture and its controls scrolls to them, though the game's keys never scroll it;
+and the focus shows on the controls the keyboard reaches, never on the canvas."""
 
 import json
 import struct
@@ -203,6 +204,45 @@ def painted_differs(driver, ratio, scale, frame, colours):
             if faults[-1] is None:
                 return None
     return faults[0]
+
+
+# The outline the element with the focus shows, as the browser draws it.
+FOCUS_RING = """
+const shown = document.activeElement;
+const style = getComputedStyle(shown);
+return [shown.id, style.outlineStyle, parseFloat(style.outlineWidth)];
+"""
+
+
+def canvas_ring(driver, when):
+    """What is wrong with the focus `when`: the canvas is to have it, with no ring."""
+    shown, style, width = driver.execute_script(FOCUS_RING)
+    if shown != "screen":
+        return ["%s the focus is on %r, not on the canvas" % (when, shown)]
+    if style != "none" and width > 0:
+        return ["%s the canvas shows a focus ring (outline-style %s)" % (when, style)]
+    return []
+
+
+def check_focus(tundo, driver, base_url):
+    """A control used with the mouse hands the keys back to the canvas, which shows no focus ring
+    then, nor once the game's keys are pressed; a control the keyboard reaches shows one."""
+    desktop, _, _ = desktop_run(tundo, TITLE_SCRIPT, {})
+    driver.get(base_url + "/index.html")
+    failures = play_through(driver, desktop, [("title", None)])
+    mute = driver.find_element("id", "mute")
+    mute.click()
+    failures += canvas_ring(driver, "after the mute button is clicked")
+    press(driver, webdriver.Keys.SHIFT)
+    failures += canvas_ring(driver, "after a key")
+    # Unmuted again, as the other checks found it.
+    mute.click()
+    mute.send_keys(webdriver.Keys.SHIFT)
+    shown, style, width = driver.execute_script(FOCUS_RING)
+    if shown != "mute" or style == "none" or width < 1:
+        failures.append("the mute button reached by the keyboard shows no focus ring (%s: "
+                        "outline-style %s, %s px)" % (shown, style, width))
+    return report("focus on the controls, not on the canvas", failures)
 
 
 def check_sharp_canvas(tundo, driver, base_url):

@@ -7,12 +7,14 @@ starts, and where a game starts that then keeps them in the browser from visit t
 whose program is missing says so. The page sounds when the game does, at the window's level, and
 its mute button and volume setting set the output's gain as the window's --volume sets its level.
 The game's files download as the game wrote them, and a damaged board given back is read at once
-as the desktop reads it. A game controller gives the window's keys, once a press. F11 and a
-double-click show the canvas on the whole screen, as Alt+Enter does. Two tabs keep the game's
-files as two copies of the game keep one folder, and a storage that is full or does not answer
-is told as the desktop tells a failed write (storage_checks.py). A run recorded in the page, the
-window and headless scores the same, and a game played in the page is recorded, offered and kept
-(recording_checks.py).
+as the desktop reads it. A game controller gives the window's keys, once a press, and is looked
+for only from the first key, click or touch on the page. F11 and a double-click show the canvas
+on the whole screen, as Alt+Enter does. Two tabs keep the game's files as two copies of the game
+keep one folder, and a storage that is full or does not answer is told as the desktop tells a
+failed write (storage_checks.py). A run recorded in the page, the window and headless scores the
+same, and a game played in the page is recorded, offered and kept (recording_checks.py).
+./web.sh serves the built site alone, on the port asked for, and a page opened from the disk
+says how to serve it (serving_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -34,11 +36,13 @@ from selenium import webdriver
 from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
                           desktop_run, differences, free_port, lay_page, page_outputs,
-                          page_run, play_through, replace_file, report, seen_through_palette,
-                          wait_for_any, wait_for_server)
-from play_checks import check_keys_in_play, check_sharp_canvas
+                          page_run, play_through, press, replace_file, report,
+                          seen_through_palette, site_of, wait_for_any, wait_for_server)
+from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
 from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
+from serving_checks import (check_opened_from_disk, check_web_sh_on_port_taken,
+                            check_web_sh_serves_site)
 from storage_checks import check_storage, serve_storage
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -108,13 +112,20 @@ def png_size(start):
     return int.from_bytes(bytes(start[16:20]), "big"), int.from_bytes(bytes(start[20:24]), "big")
 
 
+CONTEXT_ATTRIBUTES = (
+    "return document.getElementById('screen').getContext('2d').getContextAttributes()")
+
+
 def check_playable_page(tundo, driver, base_url):
-    """The page loads with nothing in the console, names its icons, and takes the game's keys."""
+    """The page loads with nothing in the console, names its icons, and takes the game's keys;
+    its canvas's context is the low-latency one Chromium offers (desynchronized)."""
     desktop, _, _ = desktop_run(tundo, PLAY_SCRIPT, {})
     console_errors(driver)
     driver.get(base_url + "/index.html")
     failures = play_through(driver, desktop, [("title", "c"), ("card", None)])
     failures += ["the console says: " + error for error in console_errors(driver)]
+    if not driver.execute_script(CONTEXT_ATTRIBUTES).get("desynchronized"):
+        failures.append("the canvas's context is not desynchronized")
     icons = driver.execute_async_script(PAGE_ICONS)
     if not icons:
         failures.append("the page names no icon")
@@ -285,15 +296,29 @@ def check_files_exchanged(tundo, driver, base_url):
     return report("files downloaded and put back", failures)
 
 
-# A standard game controller, nothing pressed, as the browser would give it.
+# A standard game controller, nothing pressed, as the browser would give it; each look at the
+# controllers and each listener of their coming counted, since either starts the browser's
+# polling of them.
 FAKE_PAD = """
 window.tundoPad = {
   id: "test pad", index: 0, connected: true, mapping: "standard", timestamp: 0,
   axes: [0, 0, 0, 0],
   buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
 };
-Object.defineProperty(navigator, "getGamepads", { value: () => [window.tundoPad, null] });
+window.tundoPadLooks = 0;
+Object.defineProperty(navigator, "getGamepads", { value: () => {
+  tundoPadLooks += 1;
+  return [window.tundoPad, null];
+} });
+const listenOfPage = EventTarget.prototype.addEventListener;
+EventTarget.prototype.addEventListener = function (type, ...rest) {
+  if (String(type).startsWith("gamepad")) tundoPadLooks += 1;
+  return listenOfPage.call(this, type, ...rest);
+};
 """
+PAD_LOOKS = "return tundoPadLooks"
+# A finger put on the canvas and held there: no mouse's press follows it yet.
+TOUCH = {"type": "touchStart", "touchPoints": [{"x": 320, "y": 240}]}
 # What the controller does at each step, then the desktop's shot the canvas is to show after it;
 # letters are typed on the keyboard. Any key leaves the board, which then does not come back
 # until it is brought; a button or a push of the stick held while the board is brought again
@@ -331,16 +356,42 @@ def board_frames(tundo, files=BOARD):
                      for i in range(BOARD_FRAMES)}
 
 
+def looks_before_and_after(driver, title, what, act):
+    """The page at the title looks at no controller, nor listens for one, until `act` (`what`)
+    wakes it, and does from then on."""
+    if not wait_for_any(driver, title, 10):
+        return ["the canvas never showed the desktop's title"]
+    time.sleep(1)
+    failures = []
+    if driver.execute_script(PAD_LOOKS):
+        failures.append("before %s the page looked for controllers %d times"
+                        % (what, driver.execute_script(PAD_LOOKS)))
+    act()
+    deadline = time.monotonic() + 5
+    while time.monotonic() < deadline and not driver.execute_script(PAD_LOOKS):
+        time.sleep(0.05)
+    if not driver.execute_script(PAD_LOOKS):
+        failures.append("after %s the page did not look for controllers" % what)
+    return failures
+
+
 def check_game_pad(tundo, driver, base_url):
     """A game controller gives the window's keys: A, X and the d-pad's up each leave the board, as
-    the stick pushed down and left does; one press or push gives one key, however long held."""
+    the stick pushed down and left does; one press or push gives one key, however long held. The
+    page looks for controllers only once the player has clicked, touched or pressed a key."""
     desktop, boards = board_frames(tundo)
     seen = lambda shot: seen_through_palette(desktop[shot + ".fb"],
                                              json.loads(desktop[shot + ".json"]))
     frames = {"title": {seen("title")}, "utilities": {seen("utilities")}, "board": boards}
     driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": FAKE_PAD})
-    driver.get(base_url + "/index.html")
     failures = []
+    # The last page loaded plays the steps.
+    for what, act in [
+            ("a click", lambda: driver.find_element("id", "screen").click()),
+            ("a touch", lambda: driver.execute_cdp_cmd("Input.dispatchTouchEvent", TOUCH)),
+            ("a key", lambda: press(driver, webdriver.Keys.CONTROL))]:
+        driver.get(base_url + "/index.html")
+        failures += looks_before_and_after(driver, frames["title"], what, act)
     for number, (act, shot) in enumerate(PAD_STEPS):
         if act == "wait":
             time.sleep(1)
@@ -449,7 +500,7 @@ def main():
             (served / url_script).write_bytes(script)
         (served / "unbuilt").mkdir()
         for name in ["index.html", "tundo_files.js", "tundo_page.js"]:
-            shutil.copy(build / name, served / "unbuilt" / name)
+            shutil.copy(site_of(build) / name, served / "unbuilt" / name)
         lay_page(build, served / "with-files")
         (served / "with-files" / "files").mkdir()
         for name, data in BOARD.items():
@@ -480,6 +531,7 @@ def main():
             results.append(check_game_pad(tundo, driver, fresh_url))
             results.append(check_whole_screen(tundo, driver, base_url))
             results.append(check_missing_program(driver, base_url))
+            results.append(check_opened_from_disk(driver, build))
             results.append(check_other_site(driver, base_url, fresh_url))
             results += check_replays(tundo, driver, base_url, served)
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
@@ -487,8 +539,11 @@ def main():
             results.append(check_game_recorded_in_page(tundo, driver, base_url))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
+            results.append(check_focus(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
             results += check_storage(tundo, storage_url)
+            results.append(check_web_sh_serves_site())
+            results.append(check_web_sh_on_port_taken())
         finally:
             if driver:
                 driver.quit()
