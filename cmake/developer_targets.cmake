@@ -55,3 +55,8 @@ add_executable(tundo_bot ${bot_sources})
 target_sources(tundo_tests PRIVATE tests/bot/json.cpp tests/bot/observation.cpp)
 target_compile_definitions(tundo_tests PRIVATE TUNDO_BOT_EXE="$<TARGET_FILE:tundo_bot>")
 add_dependencies(tundo_tests tundo_bot)
+
+# The hall's tests, where the hall is built.
+if(TARGET tundo-hall)
+  include(hall/tests/tests.cmake)
+endif()
