@@ -403,7 +403,8 @@ void route_hall(HttpServer& server, Hall& hall) {
     });
     server.Get("/api/health",
                [&hall](const Request&, Response& response) { show_health(hall, response); });
-    server.Get("/api/.*", [](const Request& request, Response& response) {
+    // Any byte may follow, a line feed among them.
+    server.Get(R"(/api/[\s\S]*)", [](const Request& request, Response& response) {
         send_error(response, 404, "no such call: GET " + printable(request.path));
     });
     server.Get("/hall", [](const Request&, Response& response) {
@@ -421,9 +422,9 @@ void route_hall(HttpServer& server, Hall& hall) {
         send_error(response, 405,
                    printable(request.method) + " is not a method of " + printable(request.path));
     };
-    server.Post(".*", not_allowed);
-    server.Put(".*", not_allowed);
-    server.Patch(".*", not_allowed);
-    server.Delete(".*", not_allowed);
-    server.Options(".*", not_allowed);
+    server.Post(R"([\s\S]*)", not_allowed);
+    server.Put(R"([\s\S]*)", not_allowed);
+    server.Patch(R"([\s\S]*)", not_allowed);
+    server.Delete(R"([\s\S]*)", not_allowed);
+    server.Options(R"([\s\S]*)", not_allowed);
 }

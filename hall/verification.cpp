@@ -35,33 +35,39 @@ std::string number_text(const json& value) {
                                                    : value.dump();
 }
 
-// Where the replay parted from the recording, as the verifier names it.
+// Where the replay parted from the recording, as the verifier names it: "out of step at
+// checkpoint 3 (level-won at 4.785526780 s, line 50): the kind, the time and the lives differ".
 std::string out_of_step_reason(const json& where) {
     std::string reason =
         "out of step at checkpoint " + number_text(where.value("checkpoint", json()));
     std::string at = where.value("kind", std::string());
-    if (where.contains("emulated_seconds"))
-        at += (at.empty() ? "" : ", ") + number_text(where["emulated_seconds"]) + " s";
+    if (where.contains("emulated_seconds") && where["emulated_seconds"].is_number()) {
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.9f s", where["emulated_seconds"].get<double>());
+        at += (at.empty() ? "" : " at ") + std::string(seconds);
+    }
     if (where.value("line", 0) > 0)
         at += (at.empty() ? "" : ", ") + std::string("line ") + number_text(where["line"]);
     if (!at.empty()) reason += " (" + at + ")";
     std::vector<std::string> differing;
+    std::string alone;
     for (const json& field : where.value("fields", json::array())) {
         const std::string name = field.is_string() ? field.get<std::string>() : field.dump();
         if (name == "missing")
-            differing.push_back("the replay passed no checkpoint where the recording has this one");
+            alone = "the replay passed no checkpoint where the recording has this one";
         else if (name == "extra")
-            differing.push_back("the replay passed a checkpoint the recording does not have");
-        else if (name == "digest")
-            differing.push_back("the game's state differs (its digest)");
+            alone = "the replay passed a checkpoint the recording does not have";
         else
-            differing.push_back("the " + name + " differs");
+            differing.push_back("the " + std::string(name == "emulated_seconds" ? "time"
+                                                     : name == "digest"         ? "state's digest"
+                                                                                : name));
     }
-    if (!differing.empty()) {
-        reason += ": ";
-        for (std::size_t i = 0; i < differing.size(); ++i) reason += (i ? ", " : "") + differing[i];
-    }
-    return reason;
+    if (!alone.empty()) return reason + ": " + alone;
+    if (differing.empty()) return reason;
+    reason += ": ";
+    for (std::size_t i = 0; i < differing.size(); ++i)
+        reason += (i == 0 ? "" : i + 1 == differing.size() ? " and " : ", ") + differing[i];
+    return reason + (differing.size() == 1 ? " differs" : " differ");
 }
 
 Verdict rejected(std::string reason, std::string result = {}) {
