@@ -6,13 +6,14 @@ tundo_game_packages=(
     libsdl2-dev        # the window, the keys and the sound
     libpng-dev         # screenshots
     console-setup-linux # the VGA console font the glyphs are made from
+    libcpp-httplib-dev # --submit sends a recording to a hall of fame
 )
 
-# What the hall of fame's server (hall/, tundo-hall) needs on top: cpp-httplib for HTTP (its
-# parser and router; the connections are the hall's own, which bound what a request may send),
-# SQLite's C library for the database of one machine, libpqxx for PostgreSQL where several
+# What the hall of fame's server (hall/, tundo-hall) needs on top: cpp-httplib, the game's too,
+# for HTTP (its parser and router; the connections are the hall's own, which bound what a
+# request may send), SQLite's C library for the database of one machine, libpqxx for PostgreSQL where several
 # share one, nlohmann's JSON, and OpenSSL's libcrypto for the SHA-256 that names a run.
-tundo_hall_packages=(libcpp-httplib-dev libsqlite3-dev libpqxx-dev nlohmann-json3-dev libssl-dev)
+tundo_hall_packages=(libsqlite3-dev libpqxx-dev nlohmann-json3-dev libssl-dev)
 
 # What the tests, the benchmarks, the bot and the figures need on top: the figures, the test of
 # the whole screen without a window manager and the tests of recordings run the window under an X
