@@ -32,8 +32,6 @@ using Clock = std::chrono::steady_clock;
                                const std::string& folder, pid_t parent, int input, int out, int err,
                                const ChildLimits& limits) {
     setpgid(0, 0);
-    prctl(PR_SET_PDEATHSIG, SIGKILL);
-    if (getppid() != parent) _exit(127);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
@@ -61,6 +59,8 @@ using Clock = std::chrono::steady_clock;
             syscall(SYS_setresuid, uid, uid, uid) != 0)
             _exit(127);
     }
+    // After the change of user, which clears it; a hall that died before this leaves none.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) _exit(127);
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(127);
     execve(argv[0], argv.data(), env.data());
     _exit(127);

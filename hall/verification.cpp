@@ -158,6 +158,9 @@ std::optional<Verdict> verdict_of(const ChildOutcome& outcome, const ChildLimits
         (outcome.signal == SIGKILL && outcome.cpu_seconds >= limits.cpu_seconds))
         return rejected("a limit passed: the replay took more than " +
                         seconds_text(limits.cpu_seconds) + " CPU seconds");
+    if (outcome.signal == SIGXFSZ)
+        return rejected("a limit passed: the replay wrote a file past " +
+                        std::to_string(limits.file_size_bytes) + " bytes");
     // 127: the verifier could not be run at all, which is the hall's own fault, not the run's.
     if (outcome.exit_status == 127 && outcome.out.empty()) return std::nullopt;
     if (outcome.signal)

@@ -1,8 +1,11 @@
 #include "hall_harness.h"
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <regex>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -32,6 +35,10 @@ Answer answer_of(const httplib::Result& result) {
 
 std::string backing_name(const testing::TestParamInfo<Backing>& info) {
     return info.param == Backing::sqlite ? "SQLite" : "PostgreSQL";
+}
+
+void PrintTo(Backing backing, std::ostream* out) {
+    *out << (backing == Backing::sqlite ? "SQLite" : "PostgreSQL");
 }
 
 HallDatabase::HallDatabase(Backing backing, std::string url)
@@ -67,6 +74,31 @@ bool eventually(const std::function<bool()>& done, double seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     return true;
+}
+
+bool wait_for_file(const std::string& path, double seconds) {
+    return eventually([&] { return std::filesystem::exists(path); }, seconds);
+}
+
+int connect_to(int port) {
+    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(std::uint16_t(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(connection);
+        return -1;
+    }
+    return connection;
+}
+
+void send_all(int connection, const std::string& bytes) {
+    for (std::size_t put = 0; put < bytes.size();) {
+        const ssize_t n = send(connection, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL);
+        if (n <= 0) return;
+        put += std::size_t(n);
+    }
 }
 
 HallProcess::HallProcess(const HallDatabase& database, const std::vector<std::string>& options) {

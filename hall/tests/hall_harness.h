@@ -16,6 +16,7 @@
 
 enum class Backing { sqlite, postgresql };
 std::string backing_name(const testing::TestParamInfo<Backing>& info);
+void PrintTo(Backing backing, std::ostream* out);
 
 // Where a test's halls keep their runs.
 class HallDatabase {
@@ -96,3 +97,8 @@ class HallProcess {
 std::vector<std::string> sanitizer_options();
 // Waits, looking now and then, until `done` says yes; false after the time given.
 bool eventually(const std::function<bool()>& done, double seconds);
+bool wait_for_file(const std::string& path, double seconds = 60);
+
+// A connection of the test's own to the hall's port, and bytes sent on it whole.
+int connect_to(int port);
+void send_all(int connection, const std::string& bytes);

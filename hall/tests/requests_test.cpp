@@ -4,9 +4,7 @@
 #include "hall_harness.h"
 #include "recordings.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <poll.h>
 #include <regex>
 #include <sys/socket.h>
@@ -23,21 +21,10 @@ struct RawAnswer {
 
 RawAnswer send_raw(int port, const std::string& bytes) {
     RawAnswer answer;
-    const int connection = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(std::uint16_t(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        close(connection);
-        return answer;
-    }
+    const int connection = connect_to(port);
+    if (connection < 0) return answer;
     // The hall may stop reading and close before all is sent: what it sent back is its answer.
-    for (std::size_t put = 0; put < bytes.size();) {
-        const ssize_t n = send(connection, bytes.data() + put, bytes.size() - put, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        put += std::size_t(n);
-    }
+    send_all(connection, bytes);
     shutdown(connection, SHUT_WR);
     for (;;) {
         pollfd ready{connection, POLLIN, 0};

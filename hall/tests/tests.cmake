@@ -10,7 +10,7 @@ target_compile_definitions(tundo_hall_tests PRIVATE
   TUNDO_EXE="$<TARGET_FILE:tundo>" TUNDO_HALL_EXE="$<TARGET_FILE:tundo-hall>"
   TUNDO_BOT_EXE="$<TARGET_FILE:tundo_bot>" TUNDO_DEMO_EXE="$<TARGET_FILE:tundo_demo>"
   TUNDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
-  TUNDO_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  TUNDO_BINARY_DIR="${CMAKE_BINARY_DIR}" TUNDO_VERSION="${PROJECT_VERSION}")
 if(TUNDO_SANITIZE MATCHES "address")
   target_compile_definitions(tundo_hall_tests PRIVATE TUNDO_HALL_SANITIZED)
 endif()
