@@ -125,7 +125,8 @@ json run_json(const RunView& run, bool whole) {
 bool known_parameters(const Request& request, Response& response,
                       std::initializer_list<const char*> allowed) {
     std::set<std::string> seen;
-    for (const auto& [name, value] : request.params) {
+    for (const auto& parameter : request.params) {
+        const std::string& name = parameter.first;
         if (std::find_if(allowed.begin(), allowed.end(),
                          [&](const char* known) { return name == known; }) == allowed.end()) {
             send_error(response, 400, "unknown parameter '" + printable(name) + "'");

@@ -1,9 +1,20 @@
 #include "hall/log.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <unistd.h>
+
+namespace {
+
+std::atomic<int> log_descriptor{STDERR_FILENO};
+
+} // namespace
+
+void log_to(int descriptor) {
+    log_descriptor = descriptor;
+}
 
 void log_line(const std::string& text) {
     const std::int64_t ms = now_ms();
@@ -13,7 +24,7 @@ void log_line(const std::string& text) {
     line.insert(line.size() - 1, millis);
     line += " " + text + "\n";
     for (std::size_t written = 0; written < line.size();) {
-        const ssize_t n = write(STDERR_FILENO, line.data() + written, line.size() - written);
+        const ssize_t n = write(log_descriptor, line.data() + written, line.size() - written);
         if (n <= 0) return;
         written += std::size_t(n);
     }

@@ -8,6 +8,8 @@
 #include <string_view>
 
 void log_line(const std::string& text);
+// Where the lines go from now on, standard error until then.
+void log_to(int descriptor);
 // The text with every byte that is not printable ASCII (a line feed, an escape) as \xNN.
 std::string printable(std::string_view text);
 
