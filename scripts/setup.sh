@@ -150,6 +150,15 @@ build_game() {
     build_in "$dir/build.log" TUNDO "$dir" "$@" -- --target tundo
 }
 
+# Usage: build_hall BUILD_DIR [extra cmake arguments]: the game and the hall of fame's server.
+build_hall() {
+    local dir=$1
+    shift
+    install_missing_packages "${tundo_game_packages[@]}" "${tundo_hall_packages[@]}"
+    build_in "$dir/build.log" "TUNDO and its hall" "$dir" -DTUNDO_HALL=ON "$@" -- \
+        --target tundo tundo-hall
+}
+
 # Usage: build_web BUILD_DIR [TARGET]: the web page, or the target named (tundo_web_tests: the
 # page and the number forms' tests), built by Debian's Emscripten, its output in a log that is
 # shown only when the build fails.
