@@ -44,12 +44,12 @@ std::vector<std::string> quick_games(int count) {
     return games;
 }
 
-std::string bot_presses(int levels, int difficulty) {
+std::string bot_presses(int levels, int difficulty, const std::string& seed_time) {
     TempDir dir;
     const RunResult run =
         run_in(dir, std::string("'") + TUNDO_BOT_EXE + "' --tundo '" + TUNDO_EXE + "' --levels " +
                         std::to_string(levels) + " --difficulty " + std::to_string(difficulty) +
-                        " --out bot");
+                        " --seed-time " + seed_time + " --out bot");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::string presses;
     for (const std::string& line : lines_of(read_file(dir / "bot/bot-script.txt")))

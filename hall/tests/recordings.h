@@ -16,8 +16,9 @@ std::string quick_game(int seconds);
 // The recordings of quick games from 0 to count - 1, made a few at a time.
 std::vector<std::string> quick_games(int count);
 
-// A game of the bot's, `levels` won at difficulty `difficulty`, as a script of its presses.
-std::string bot_presses(int levels, int difficulty = 5);
+// A game of the bot's, `levels` won at difficulty `difficulty` from the time of day given, as a
+// script of its presses.
+std::string bot_presses(int levels, int difficulty = 5, const std::string& seed_time = "12:00:00");
 // A bot's game of two levels left at a stop and `name` entered on the top ten: 725 points.
 std::string named_game(const std::string& name);
 
