@@ -7,7 +7,7 @@
 #include "app/run_on_backend.h"
 #include "app/submit_run.h"
 #include "app/time_of_day.h"
-#include "app/window_setup.h"
+#include "app/window_module.h"
 #include "app/xdg_folders.h"
 #include "game/state_json.h"
 #include "platform/backend.h"
@@ -16,9 +16,9 @@
 #include "platform/headless/verify_backend.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/modules.h"
 #include "platform/png_file.h"
 #include "platform/screenshot.h"
-#include "platform/sdl/window_backend.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -28,10 +28,6 @@
 #include <string>
 
 namespace {
-
-PictureEncoder shot_picture(const LaunchOptions& options) {
-    return options.fb_only ? nullptr : encode_screen_png;
-}
 
 // A recording of the game from its start, to --record's file when one is named, and in the
 // window also kept whole as the last game at each game's end; none when neither is wanted.
@@ -58,21 +54,22 @@ std::unique_ptr<KeyRecorder> open_recorder(const LaunchOptions& options,
     return recorder;
 }
 
-// A replay starts at the time of day its recording did; a game otherwise at the host's, and
-// is kept as the last game played.
+// The window, from its module: SDL's libraries are loaded only when a window is shown. A replay
+// starts at the time of day its recording did; a game otherwise at the host's, and is kept as
+// the last game played.
 std::unique_ptr<Backend> open_window(const LaunchOptions& options,
                                      std::unique_ptr<ScriptSource> script) {
-    WindowOptions window = window_options(options);
-    std::int64_t start_of_day_ns = host_time_of_day_ns();
-    if (script) {
-        start_of_day_ns = script->start_time_of_day();
-        window.replay = std::make_unique<ScriptPlayer>(
-            std::move(script),
-            ScriptOutputs{options.out, state_json_members, shot_picture(options)});
+    std::string error;
+    OpenWindow* const open = module_function<OpenWindow>(window_module, window_entry, error);
+    if (!open) {
+        std::fprintf(stderr, "tundo: cannot open a window: %s\n", error.c_str());
+        return nullptr;
     }
+    const std::int64_t start_of_day_ns =
+        script ? script->start_time_of_day() : host_time_of_day_ns();
     set_start_time_of_day(start_of_day_ns);
-    window.recorder = open_recorder(options, start_of_day_ns, !window.replay);
-    return open_window_backend(std::move(window));
+    std::unique_ptr<KeyRecorder> recorder = open_recorder(options, start_of_day_ns, !script);
+    return std::unique_ptr<Backend>(open(options, std::move(script), std::move(recorder)));
 }
 
 // The game's files are kept in the data folder, and screenshots in the pictures folder or there;
@@ -121,6 +118,10 @@ std::unique_ptr<Backend> open_verify(const LaunchOptions& options) {
 }
 
 } // namespace
+
+PictureEncoder shot_picture(const LaunchOptions& options) {
+    return options.fb_only ? nullptr : encode_screen_png;
+}
 
 int launch(int argc, char** argv, void (*program)()) {
     LaunchOptions options = read_options(argc, argv);

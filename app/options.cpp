@@ -1,10 +1,10 @@
 #include "app/options.h"
 
 #include "app/recordings.h"
-#include "app/settings_file.h"
 #include "app/xdg_folders.h"
 #include "game/version.h"
-#include "platform/sdl/window_backend.h"
+#include "platform/sdl/window_choices.h"
+#include "platform/volume.h"
 #include "store/data_files.h"
 
 #include <charconv>

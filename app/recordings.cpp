@@ -4,6 +4,7 @@
 #include "game/state_json.h"
 #include "game/version.h"
 #include "platform/file_bytes.h"
+#include "platform/folder_sync.h"
 #include "platform/json_text.h"
 #include "store/data_files.h"
 
@@ -37,6 +38,7 @@ bool make_fresh_folder(std::string& reason) {
     }
     fresh_folder = pattern;
     std::atexit(remove_fresh_folder);
+    keep_files_for_this_run_only();
     return true;
 }
 
@@ -69,6 +71,7 @@ std::string last_game_file() {
 
 void read_game_for_recordings() {
     set_game_readings({
+        hash_state,
         state_json_members,
         [] {
             return CheckpointFields{{"player", number(state.current_player)},

@@ -1,4 +1,5 @@
 #include "app/settings_file.h"
+#include "app/xdg_folders.h"
 
 #include "app/make_folders.h"
 #include "app/settings_text.h"

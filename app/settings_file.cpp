@@ -17,11 +17,6 @@ constexpr std::size_t longest_settings_file = 1 << 20;
 
 } // namespace
 
-std::string settings_file_path() {
-    const std::string config = xdg_base_folder("XDG_CONFIG_HOME", ".config");
-    return config.empty() ? config : (std::filesystem::path(config) / "tundo/tundo.conf").string();
-}
-
 SettingsBytes read_settings_bytes(const std::string& path) {
     const FileBytes file = read_file_bytes(path, longest_settings_file);
     SettingsBytes bytes;

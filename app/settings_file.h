@@ -24,10 +24,6 @@ struct SettingsFile : WindowSettings {
     bool operator==(const SettingsFile&) const = default;
 };
 
-// $XDG_CONFIG_HOME/tundo/tundo.conf, or $HOME/.config/tundo/tundo.conf when XDG_CONFIG_HOME is
-// not an absolute path; empty when HOME is not one either.
-std::string settings_file_path();
-
 // The settings of the file at `path`; nothing when there is none, and the file is not made. A
 // file that cannot be read, and each line that is refused, get a line on standard error naming
 // the file (and the line) and why; the other lines still apply.

@@ -70,8 +70,7 @@ std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
         open_script(recording, ScriptKind::recording, replay_files());
     if (!script) return nullptr;
     set_start_time_of_day(script->start_time_of_day());
-    record_for_the_page(script->start_time_of_day(),
-                        std::string(out) + "/recording" + std::string(recording_suffix));
+    record_for_the_page(script->start_time_of_day(), std::string(out) + "/" + last_game_file());
     return open_page_backend(std::make_unique<ScriptPlayer>(
         std::move(script), ScriptOutputs{out, state_json_members, nullptr}));
 }
@@ -80,6 +79,12 @@ std::unique_ptr<Backend> open_replay(const char* recording, const char* out) {
 
 // The page names a data file by a number: 0 the scoreboard, 1 the saved games.
 extern "C" {
+
+// The name the page gives the recording of the last game it offers for download.
+EMSCRIPTEN_KEEPALIVE const char* page_recording_name() {
+    page_answer = last_game_file();
+    return page_answer.c_str();
+}
 
 // What the `count` bytes at `bytes` hold, given as the data file `file`, read as the game reads
 // that file (web/tundo_page.js asks before it puts them in place).

@@ -1,6 +1,7 @@
 #include "app/window_setup.h"
 
 #include "app/settings_file.h"
+#include "app/xdg_folders.h"
 
 #include <cstdio>
 

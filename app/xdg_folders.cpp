@@ -49,3 +49,8 @@ std::string pictures_folder() {
     if (!folder.starts_with('/') || !std::filesystem::is_directory(folder, error)) return {};
     return folder;
 }
+
+std::string settings_file_path() {
+    const std::string config = xdg_base_folder("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? config : (std::filesystem::path(config) / "tundo/tundo.conf").string();
+}

@@ -13,3 +13,7 @@ std::string xdg_data_folder();
 // The user's pictures folder, $XDG_PICTURES_DIR or as the desktop's user-dirs.dirs names it,
 // when it exists; empty otherwise.
 std::string pictures_folder();
+
+// $XDG_CONFIG_HOME/tundo/tundo.conf, or $HOME/.config/tundo/tundo.conf when XDG_CONFIG_HOME is
+// not an absolute path; empty when HOME is not one either.
+std::string settings_file_path();

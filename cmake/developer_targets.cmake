@@ -3,28 +3,29 @@
 
 # A small program of the tests' own, run through the same launcher as the game.
 add_executable(tundo_demo tests/demo/demo_main.cpp tests/demo/demo_program.cpp)
-target_link_libraries(tundo_demo PRIVATE tundo_launch)
+tundo_launcher(tundo_demo)
 
 # One level of play with a player set up by the test, run through the same launcher.
 add_executable(tundo_level tests/level_harness/level_main.cpp)
-target_link_libraries(tundo_level PRIVATE tundo_launch)
+tundo_launcher(tundo_level)
 
 # One store operation of the game, for the tests that kill it halfway or give it a full disk.
 add_executable(tundo_store_harness tests/store_harness/store_main.cpp)
-target_link_libraries(tundo_store_harness PRIVATE tundo_launch)
+tundo_launcher(tundo_store_harness)
 
 enable_testing()
 include(GoogleTest)
 file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cpp platform/sdl/*_test.cpp)
 add_executable(tundo_tests ${test_sources})
-target_link_libraries(tundo_tests PRIVATE tundo_launch GTest::gtest_main)
+# The tests link the window in, and read PNGs back with libpng.
+target_link_libraries(tundo_tests PRIVATE tundo_launch tundo_window PNG::PNG GTest::gtest_main)
 target_compile_definitions(tundo_tests PRIVATE
   TUNDO_EXE="$<TARGET_FILE:tundo>" TUNDO_DEMO_EXE="$<TARGET_FILE:tundo_demo>"
   TUNDO_LEVEL_EXE="$<TARGET_FILE:tundo_level>"
   TUNDO_STORE_EXE="$<TARGET_FILE:tundo_store_harness>"
   TUNDO_SOURCE_DIR="${CMAKE_SOURCE_DIR}" TUNDO_BINARY_DIR="${CMAKE_BINARY_DIR}"
   TUNDO_CMAKE="${CMAKE_COMMAND}" TUNDO_VERSION="${PROJECT_VERSION}")
-add_dependencies(tundo_tests tundo tundo_demo tundo_level tundo_icons)
+add_dependencies(tundo_tests tundo tundo_demo tundo_level tundo_icons tundo_png_module)
 add_dependencies(tundo_tests tundo_store_harness)
 gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
 

@@ -1,8 +1,8 @@
 # What is installed, and the Debian packages made of it by `cpack -G DEB` in the build folder.
-# Only the game itself is installed: the executable, its desktop entry and AppStream metainfo, its
-# icons, its manual page, its copyright and changelog; and where it is built, the hall of fame's
-# server beside it, with its manual page and systemd unit, in a package of its own (tundo-hall).
-# None of it needs the tests' targets.
+# Only the game itself is installed: the executable and its two modules, its desktop entry and
+# AppStream metainfo, its icons, its manual page, its copyright and changelog; and where it is
+# built, the hall of fame's server beside it, with its manual page and systemd unit, in a package
+# of its own (tundo-hall). None of it needs the tests' targets.
 
 include(GNUInstallDirs)
 set(tundo_app_id io.github.tundo.Tundo)
@@ -14,18 +14,24 @@ install(TARGETS tundo RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_AL
 if(TARGET tundo-hall)
   install(TARGETS tundo-hall RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hall_program)
 endif()
+# The window's and the PNG writer's modules, which the executable opens from there.
+install(TARGETS tundo_window_module tundo_png_module LIBRARY DESTINATION "${tundo_module_dir}")
 # A stripped install (`cmake --install --strip`, and cpack's) strips as Debian does: the
-# compiler's notes in .comment go with the symbols and the debug information.
-function(strip_compiler_notes program component)
+# compiler's notes in .comment go with the symbols and the debug information, from the
+# executables and the modules alike.
+function(tundo_strip_comment file component)
   install(CODE "if(CMAKE_INSTALL_DO_STRIP)
   execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${program}\" COMMAND_ERROR_IS_FATAL ANY)
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${file}\" COMMAND_ERROR_IS_FATAL ANY)
 endif()" COMPONENT ${component} ${ARGN})
 endfunction()
-strip_compiler_notes("${CMAKE_INSTALL_BINDIR}/tundo" command)
-strip_compiler_notes(games/tundo debian EXCLUDE_FROM_ALL)
+tundo_strip_comment("${CMAKE_INSTALL_BINDIR}/tundo" command)
+tundo_strip_comment("games/tundo" debian EXCLUDE_FROM_ALL)
+foreach(module IN ITEMS tundo_window_module tundo_png_module)
+  tundo_strip_comment("${tundo_module_dir}/$<TARGET_FILE_NAME:${module}>" game)
+endforeach()
 if(TARGET tundo-hall)
-  strip_compiler_notes("${CMAKE_INSTALL_BINDIR}/tundo-hall" hall_program)
+  tundo_strip_comment("${CMAKE_INSTALL_BINDIR}/tundo-hall" hall_program)
 endif()
 install(FILES "${PROJECT_SOURCE_DIR}/data/${tundo_app_id}.desktop"
         DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")

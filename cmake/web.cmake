@@ -47,15 +47,15 @@ file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
   platform/*.cpp game/*.cpp field/*.cpp play/*.cpp stages/*.cpp store/*.cpp help/*.cpp flow/*.cpp)
 list(FILTER core_sources EXCLUDE REGEX "_test\\.cpp$")
 list(FILTER core_sources EXCLUDE REGEX "/platform/sdl/")
-list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|screenshot)\\.cpp$")
+list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|png_encoder|modules|screenshot)\\.cpp$")
 # The data folder's lock and its sync are the page's own (platform/web/page_file_lock.cpp and
 # page_folder_sync.cpp): the browser's lock and its storage.
 list(FILTER core_sources EXCLUDE REGEX "/platform/(file_lock|folder_sync)\\.cpp$")
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp app/recordings.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
-target_compile_definitions(tundo PRIVATE TUNDO_VERSION="${PROJECT_VERSION}")
 set_target_properties(tundo PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${site}")
+target_compile_definitions(tundo PRIVATE TUNDO_VERSION="${PROJECT_VERSION}")
 add_dependencies(tundo tundo_font_table)
 # The game's waits block, as on the desktop; Asyncify lets the page's backend hand control back
 # to the browser in the middle of them. It instruments every function that may reach a sleep,
@@ -80,18 +80,26 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
-# shared platform and libpng; the page itself has no PNG writer.
+# shared platform, and of the PNG writer's module beside it; the page itself has no PNG writer.
 file(GLOB icon_tool_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/*.cpp")
+list(FILTER icon_tool_sources EXCLUDE REGEX "/platform/png_encoder\\.cpp$")
 foreach(source tools/make_icon.cpp platform/headless/script.cpp platform/headless/recording_format.cpp
     field/red_palette.cpp)
   list(APPEND icon_tool_sources "${CMAKE_SOURCE_DIR}/${source}")
 endforeach()
 set(icon_tool "${CMAKE_BINARY_DIR}/generated/make_icon")
+set(png_module "${CMAKE_BINARY_DIR}/generated/tundo-png.so")
+add_custom_command(
+  OUTPUT "${png_module}"
+  COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 -shared -fPIC "-I${CMAKE_SOURCE_DIR}"
+    -o "${png_module}" "${CMAKE_SOURCE_DIR}/platform/png_encoder.cpp" -lpng
+  DEPENDS "${CMAKE_SOURCE_DIR}/platform/png_encoder.cpp"
+  VERBATIM)
 add_custom_command(
   OUTPUT "${icon_tool}"
-  COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 "-I${CMAKE_SOURCE_DIR}" -o "${icon_tool}"
-    ${icon_tool_sources} "${font_cpp}" -lpng
-  DEPENDS ${icon_tool_sources} "${font_cpp}"
+  COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 "-I${CMAKE_SOURCE_DIR}"
+    "-DTUNDO_INSTALLED_MODULES=\".\"" -o "${icon_tool}" ${icon_tool_sources} "${font_cpp}"
+  DEPENDS ${icon_tool_sources} "${font_cpp}" "${png_module}"
   VERBATIM)
 set(icon_sizes 16 32 48 64 128 256)
 set(icon_files)

@@ -43,15 +43,6 @@ Reading read_recording(ScriptBytes bytes) {
     return reading;
 }
 
-ScriptBytes bytes_in_pieces(const std::string& text, std::size_t piece) {
-    return [&text, piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
-        const std::size_t given = std::min({most, piece, text.size() - at});
-        text.copy(into, given, at);
-        at += given;
-        return std::ptrdiff_t(given);
-    };
-}
-
 bool same_command(const ScriptCommand& a, const ScriptCommand& b) {
     if (a.keys.size() != b.keys.size()) return false;
     for (std::size_t n = 0; n < a.keys.size(); ++n)
@@ -78,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Reading whole = read_recording(bytes_of_text(text));
     const std::size_t piece = size ? 1 + data[0] % 16 : 1;
-    fuzz_check(same_reading(whole, read_recording(bytes_in_pieces(text, piece))),
+    fuzz_check(same_reading(whole, read_recording(bytes_of_text(text, piece))),
                "a recording read in pieces reads otherwise than in one");
     if (!whole.ok) {
         fuzz_check(whole.error.line >= 1 && whole.error.line <= last_line_number(text) + 1,

@@ -40,15 +40,6 @@ Reading read_script(ScriptBytes bytes, ScriptKind kind) {
     return reading;
 }
 
-ScriptBytes bytes_in_pieces(const std::string& text, std::size_t piece) {
-    return [&text, piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
-        const std::size_t given = std::min({most, piece, text.size() - at});
-        text.copy(into, given, at);
-        at += given;
-        return std::ptrdiff_t(given);
-    };
-}
-
 bool same_keys(const std::vector<ScriptKey>& a, const std::vector<ScriptKey>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t n = 0; n < a.size(); ++n)
@@ -96,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text(reinterpret_cast<const char*>(data), size);
     const Reading whole = read_script(bytes_of_text(text), ScriptKind::script);
     const std::size_t piece = size ? 1 + data[0] % 16 : 1;
-    fuzz_check(same_reading(whole, read_script(bytes_in_pieces(text, piece), ScriptKind::script)),
+    fuzz_check(same_reading(whole, read_script(bytes_of_text(text, piece), ScriptKind::script)),
                "a script read in pieces reads otherwise than in one");
 
     if (!whole.ok) {

@@ -47,18 +47,18 @@ const GameReadings& game_readings() {
     return readings;
 }
 
-// The state's text is hashed whole with the random generator's state, so that any difference
-// in them shows at the next checkpoint even before it shows in the score.
+// The whole state is hashed with the random generator's state, so that any difference in them
+// shows at the next checkpoint even before it shows in the score.
 void mark_checkpoint(CheckpointKind kind, std::string_view note) {
     // The end of a game may be marked where it is seen, and again where it leads back to the
     // menu: it is one checkpoint.
     const bool again = kind == CheckpointKind::game_over && last_marked == kind;
     last_marked = kind;
     if (watchers.empty() || again) return;
-    Checkpoint checkpoint{kind, std::string(note), emulated_ns(), 0, {}, {}};
-    if (readings.state_json) checkpoint.state_json = readings.state_json();
-    checkpoint.state_json += ", \"random_state\": " + std::to_string(random_state());
-    checkpoint.digest = fnv1a_64(checkpoint.state_json);
+    Fnv1a64 hash;
+    if (readings.hash_state) readings.hash_state(hash);
+    hash.add_u32(random_state());
+    Checkpoint checkpoint{kind, std::string(note), emulated_ns(), hash.value, {}, {}};
     if (readings.checkpoint_fields) checkpoint.fields = readings.checkpoint_fields();
     // A watcher may drop its watch as it sees the checkpoint (a replay that stops there).
     const std::vector<const CheckpointWatcher*> now = watchers;
@@ -67,19 +67,15 @@ void mark_checkpoint(CheckpointKind kind, std::string_view note) {
             (*watcher)(checkpoint);
 }
 
+std::string state_text_now() {
+    return (readings.state_json ? readings.state_json() : std::string()) +
+           ", \"random_state\": " + std::to_string(random_state());
+}
+
 CheckpointWatch::CheckpointWatch(CheckpointWatcher watcher) : watcher_(std::move(watcher)) {
     watchers.push_back(&watcher_);
 }
 
 CheckpointWatch::~CheckpointWatch() {
     watchers.erase(std::find(watchers.begin(), watchers.end(), &watcher_));
-}
-
-std::uint64_t fnv1a_64(std::string_view text) {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (unsigned char c : text) {
-        hash ^= c;
-        hash *= 0x100000001b3ULL;
-    }
-    return hash;
 }

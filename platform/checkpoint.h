@@ -30,12 +30,29 @@ enum class CheckpointKind {
 std::string_view checkpoint_name(CheckpointKind kind);
 std::optional<CheckpointKind> checkpoint_kind_named(std::string_view name);
 
+// The 64-bit FNV-1a hash of what is added: each byte one step (exclusive or, then the prime's
+// product), and a 32-bit word one step whole, so that the state's thousands of numbers cost a
+// step each.
+struct Fnv1a64 {
+    std::uint64_t value = 0xcbf29ce484222325ULL;
+
+    void add(std::string_view bytes) {
+        for (unsigned char c : bytes) add_u32(c);
+    }
+    void add_u32(std::uint32_t word) {
+        value ^= word;
+        value *= 0x100000001b3ULL;
+    }
+};
+
 // Named values of the game, each a word without blanks or a name in double quotes.
 using CheckpointFields = std::vector<std::pair<std::string, std::string>>;
 
-// What the game hands in so that the platform can read it without knowing it: the whole state as
-// text (hashed into the digest), the few values a checkpoint names, and each player's result.
+// What the game hands in so that the platform can read it without knowing it: the whole state,
+// hashed into the digest and as text for a report, the few values a checkpoint names, and each
+// player's result.
 struct GameReadings {
+    std::function<void(Fnv1a64&)> hash_state;
     std::function<std::string()> state_json;
     std::function<CheckpointFields()> checkpoint_fields;
     std::function<std::vector<CheckpointFields>()> player_results;
@@ -49,8 +66,13 @@ struct Checkpoint {
     std::int64_t ns;
     std::uint64_t digest;
     CheckpointFields fields;
-    std::string state_json; // what the digest was made from, for a report of a difference
+    // The whole state as text, filled in by a watcher that has to report it or keep it.
+    std::string state_json;
 };
+
+// The whole state as a script's state command writes its members, the random generator's
+// state last: what a report of a difference shows.
+std::string state_text_now();
 
 // Marks a checkpoint at the current emulated time for whoever watches; a game over marked again
 // with no other checkpoint since is the same one, and not marked twice.
@@ -68,6 +90,3 @@ class CheckpointWatch {
   private:
     CheckpointWatcher watcher_;
 };
-
-// The 64-bit FNV-1a hash of `text`.
-std::uint64_t fnv1a_64(std::string_view text);

@@ -10,3 +10,9 @@
 // Gives 0, or the errno of why they could not be kept, the folder's files then being again as
 // they were kept.
 int sync_folder_of(const std::string& path);
+
+// A folder made for one run alone (a replay's fresh folder, removed at its end) keeps nothing
+// past it: from then on, the changes of the files are not flushed to the disk, which would only
+// cost the run the disk's time.
+void keep_files_for_this_run_only();
+bool files_outlive_the_run();

@@ -43,15 +43,31 @@ inline Point graphics_cursor{0, 0};
 // last = -1, which every row lies outside.
 inline constexpr RowSpan no_rows{screen_height, -1};
 inline RowSpan changed_rows = no_rows;
+// The rows that may hold a pixel other than black: every row outside them is black, so that a
+// clear writes only these.
+inline RowSpan inked_rows = no_rows;
+// The rows among both, where a write widens neither.
+inline RowSpan marked_rows = no_rows;
 
-inline void mark_rows(int first, int last) {
-    changed_rows = {std::min(changed_rows.first, first), std::max(changed_rows.last, last)};
+inline RowSpan widened(RowSpan rows, int first, int last) {
+    return {std::min(rows.first, first), std::max(rows.last, last)};
 }
 
-// A row already among the changed ones costs one compare; only one outside them widens them,
-// which happens at most screen_height times between takes.
+inline RowSpan common(RowSpan a, RowSpan b) {
+    const RowSpan both{std::max(a.first, b.first), std::min(a.last, b.last)};
+    return both.empty() ? no_rows : both;
+}
+
+inline void mark_rows(int first, int last) {
+    changed_rows = widened(changed_rows, first, last);
+    inked_rows = widened(inked_rows, first, last);
+    marked_rows = common(changed_rows, inked_rows);
+}
+
+// A row already marked costs one compare; only one outside them widens them, which happens at
+// most twice screen_height times between takes and clears.
 inline void mark_row(int y) {
-    if (unsigned(y - changed_rows.first) > unsigned(changed_rows.last - changed_rows.first))
+    if (unsigned(y - marked_rows.first) > unsigned(marked_rows.last - marked_rows.first))
         mark_rows(y, y);
 }
 

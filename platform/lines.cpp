@@ -29,13 +29,15 @@ std::int64_t screen_detail::plot_line(int x1, int y1, int x2, int y2, std::uint8
     const std::int64_t high = steep ? view.y2 : view.x2;
     const std::int64_t first = std::max<std::int64_t>(0, low - a1);
     const std::int64_t last = std::min<std::int64_t>(long_side, high - a1);
-    std::int64_t drawn = 0;
-    // A level or upright line, as a box's sides are, has no shorter coordinate to work out.
+    // A level or upright line, as a box's sides are, is one span: its part within the view.
     if (short_side == 0) {
-        for (std::int64_t a = a1 + first; a <= a1 + last; ++a)
-            drawn += steep ? plot(b1, a, colour) : plot(a, b1, colour);
-        return drawn;
+        const std::int64_t across_low = steep ? view.x1 : view.y1;
+        const std::int64_t across_high = steep ? view.x2 : view.y2;
+        if (first > last || b1 < across_low || b1 > across_high) return 0;
+        const int b = int(b1), from = int(a1 + first), to = int(a1 + last);
+        return fill_area(steep ? Area{b, from, b, to} : Area{from, b, to, b}, colour);
     }
+    std::int64_t drawn = 0;
     for (std::int64_t i = first; i <= last; ++i) {
         // At most 2 * 2^31 * 2^31 + 2^31, within an unsigned 64-bit number.
         const std::uint64_t offset =

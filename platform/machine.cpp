@@ -9,10 +9,12 @@ namespace {
 Backend* attached = nullptr;
 std::int64_t start_time_of_day_ns = 0;
 
-// One PC clock tick is 65536 / 1193180 s; the time of day is read in whole ticks and shown in
-// whole hundredths, as the PC's clock gave it.
-constexpr std::int64_t tick_numerator = 65536;
-constexpr std::int64_t tick_denominator = 1193180;
+// One PC clock tick is 65536 / 1193180 s, in lowest terms 3,276,800,000,000 / 59,659 ns; the time
+// of day is read in whole ticks and shown in whole hundredths, 327,680 / 59,659 of them a tick,
+// as the PC's clock gave it.
+constexpr std::int64_t tick_ns_numerator = 3'276'800'000'000;
+constexpr std::int64_t tick_ns_denominator = 59'659;
+constexpr std::int64_t tick_hundredths_numerator = 327'680;
 
 } // namespace
 
@@ -74,23 +76,42 @@ struct ClockTick {
 
 ClockTick tick;
 
-__extension__ using wide = __int128;
+// a / b rounded down, for b > 0.
+std::int64_t floor_divide(std::int64_t a, std::int64_t b) {
+    const std::int64_t quotient = a / b;
+    return a % b < 0 ? quotient - 1 : quotient;
+}
 
-// The first time of day in ns that reads `ticks` ticks.
-wide tick_start(wide ticks) {
-    const wide per_tick = wide(tick_numerator) * 1'000'000'000;
-    return (ticks * per_tick + tick_denominator - 1) / tick_denominator;
+// The tick a time of day in ns falls in. The time is split at whole numerators first, so that
+// no product leaves 64 bits however long the run, and no division needs 128.
+std::int64_t tick_of(std::int64_t ns) {
+    const std::int64_t whole = floor_divide(ns, tick_ns_numerator);
+    const std::int64_t rest = ns - whole * tick_ns_numerator;
+    return whole * tick_ns_denominator + rest * tick_ns_denominator / tick_ns_numerator;
+}
+
+// The first time of day in ns that reads `ticks` ticks, split the same way.
+std::int64_t tick_start(std::int64_t ticks) {
+    const std::int64_t whole = floor_divide(ticks, tick_ns_denominator);
+    const std::int64_t rest = ticks - whole * tick_ns_denominator;
+    return whole * tick_ns_numerator +
+           (rest * tick_ns_numerator + tick_ns_denominator - 1) / tick_ns_denominator;
+}
+
+// The tick of a reading outside the one at hand.
+const ClockTick& new_tick_at(std::int64_t emulated) {
+    const std::int64_t ticks = tick_of(start_time_of_day_ns + emulated);
+    const std::int64_t hundredths =
+        floor_divide(ticks * tick_hundredths_numerator, tick_ns_denominator);
+    tick.reading = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+    tick.from_ns = tick_start(ticks) - start_time_of_day_ns;
+    tick.until_ns = tick_start(ticks + 1) - start_time_of_day_ns;
+    return tick;
 }
 
 const ClockTick& tick_at(std::int64_t emulated) {
     if (emulated >= tick.from_ns && emulated < tick.until_ns) return tick;
-    const wide total_ns = static_cast<wide>(start_time_of_day_ns + emulated);
-    const wide ticks = total_ns * tick_denominator / (wide(tick_numerator) * 1'000'000'000);
-    const wide hundredths = ticks * tick_numerator * 100 / tick_denominator;
-    tick.reading = static_cast<float>(static_cast<double>(hundredths) / 100.0);
-    tick.from_ns = static_cast<std::int64_t>(tick_start(ticks) - start_time_of_day_ns);
-    tick.until_ns = static_cast<std::int64_t>(tick_start(ticks + 1) - start_time_of_day_ns);
-    return tick;
+    return new_tick_at(emulated);
 }
 
 } // namespace

@@ -76,6 +76,8 @@ echo "check_deb: made by cpack in ${cpack_ms} ms"
 # Exactly each package's files, and nothing else.
 declare -A expected
 expected[tundo]="usr/games/tundo
+usr/lib/games/tundo/tundo-window.so
+usr/lib/games/tundo/tundo-png.so
 usr/share/applications/$app_id.desktop
 usr/share/metainfo/$app_id.metainfo.xml
 usr/share/man/man6/tundo.6.gz
@@ -201,6 +203,14 @@ mkdir -p "$run/out"
 }
 check "the installed game's headless run wrote no a.png" \
     grep -q 'PNG image data, 640 x 480' <(file "$run/out/a.png")
+# The window's module, with SDL's drivers that need no screen or sound device.
+printf 'wait 1\nstate a\n' > "$run/replay.txt"
+(cd "$run" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$run/config" \
+    "$game" --replay replay.txt --out "$run/out") > "$work/window.log" 2>&1 || {
+    cat "$work/window.log" >&2
+    fail "the installed game's window"
+}
+check "the installed game's window wrote no a.json" test -s "$run/out/a.json"
 
 # The installed hall, on a free port, verifies a game the installed game recorded and sent it
 # with --submit: it finds the game where the package put it.

@@ -1,6 +1,7 @@
 #include "store/data_files.h"
 
 #include "platform/file_bytes.h"
+#include "platform/folder_sync.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -47,7 +48,7 @@ std::optional<std::string> keep_damaged_copy(const std::string& path, const std:
             continue;
         }
         error = write_bytes(to, bytes);
-        if (error == 0 && ::fsync(to) != 0) error = errno;
+        if (error == 0 && files_outlive_the_run() && ::fsync(to) != 0) error = errno;
         if (::close(to) != 0 && error == 0) error = errno;
         if (error == 0) return name;
         ::unlink(name.c_str());

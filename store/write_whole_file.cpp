@@ -82,7 +82,7 @@ bool write_whole_file(const std::string& path, const std::string& temp_path,
         if (n <= 0) break;
         written += std::size_t(n);
     }
-    if (error == 0 && ::fsync(fd) != 0) error = errno;
+    if (error == 0 && files_outlive_the_run() && ::fsync(fd) != 0) error = errno;
     if (::close(fd) != 0 && error == 0) error = errno;
     if (error == 0 && std::rename(name.c_str(), path.c_str()) != 0) error = errno;
     if (error != 0) {

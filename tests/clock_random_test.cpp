@@ -8,6 +8,7 @@
 #include <iomanip>
 #include <ostream>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -39,6 +40,38 @@ TEST(Clock, ReadingChargesTheMachineAndKeepsCountingPastMidnight) {
     EXPECT_LT(before, 86400);
     run_until(emulated_ns() + 2 * seconds);
     EXPECT_GT(clock_seconds(), 86400.5f);
+}
+
+// The tick a time of day falls in, where the next one starts and the hundredths shown, worked
+// out in 128 bits from the clock's 65536 / 1193180 s a tick.
+__extension__ using Wide = __int128;
+constexpr Wide tick_ns_times_1193180 = Wide(65536) * 1'000'000'000;
+
+Wide exact_tick(Wide ns) {
+    return ns * 1193180 / tick_ns_times_1193180;
+}
+Wide exact_tick_start(Wide ticks) {
+    return (ticks * tick_ns_times_1193180 + 1193180 - 1) / 1193180;
+}
+
+// Days, years and centuries on, and a nanosecond either side of a tick's start, the clock reads
+// the exact tick and knows exactly when it changes.
+TEST(Clock, TicksAndHundredthsAreExactHoweverLateTheTimeOfDay) {
+    std::vector<std::int64_t> times = {0, 1, 43200 * seconds, 86399 * seconds};
+    for (const std::int64_t ticks :
+         {std::int64_t{1}, std::int64_t{18}, std::int64_t{1'573'040}, std::int64_t{59'659},
+          std::int64_t{1'000'000'007}, std::int64_t{150'000'000'001}})
+        for (const int offset : {-1, 0, 1})
+            times.push_back(std::int64_t(exact_tick_start(ticks)) + offset);
+    for (const std::int64_t time : times) {
+        set_start_time_of_day(time - emulated_ns());
+        const Wide ticks = exact_tick(time);
+        EXPECT_EQ(clock_changes_at(emulated_ns()),
+                  std::int64_t(exact_tick_start(ticks + 1)) - (time - emulated_ns()))
+            << time;
+        EXPECT_EQ(clock_reading(), float(double(std::int64_t(ticks * 6553600 / 1193180)) / 100))
+            << time;
+    }
 }
 
 TEST(Random, FirstValueFromTheStartStateIsPinned) {

@@ -1,4 +1,6 @@
 // Lines, boxes, circles, flood fills, blocks and turtle drawing.
+#include "platform/costs.h"
+#include "platform/machine.h"
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "screen_helpers.h"
@@ -8,7 +10,9 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <limits>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -26,6 +30,24 @@ TEST_F(Boxes, DrawBoxLightsTheFourSidesOnly) {
               "");
 }
 
+// Each side is cut to the view, and the box costs the pixels it drew: two sides of 101 pixels
+// across the view each way, the other two outside it.
+TEST_F(Boxes, ABoxAcrossTheViewDrawsAndCostsItsPixelsWithin) {
+    set_view(100, 100, 200, 200);
+    const std::int64_t start = emulated_ns();
+    draw_box(50, 150, 300, 180, 9);
+    draw_box(150, 50, 180, 300, 9);
+    const std::int64_t charged = emulated_ns() - start;
+    reset_view();
+    EXPECT_EQ(charged, 2 * cost::shape_setup + cost::line_per_pixel * 4 * 101);
+    EXPECT_EQ(mismatches([](int x, int y) {
+                  const bool across = (y == 150 || y == 180) && x >= 100 && x <= 200;
+                  const bool upright = (x == 150 || x == 180) && y >= 100 && y <= 200;
+                  return across || upright ? 9 : 0;
+              }),
+              "");
+}
+
 TEST_F(Boxes, FillBoxGivesTheSamePixelsForEitherCornerOrder) {
     const double corners[4][4] = {
         {30, 40, 50, 45}, {50, 45, 30, 40}, {30, 45, 50, 40}, {50, 40, 30, 45}};
@@ -37,6 +59,24 @@ TEST_F(Boxes, FillBoxGivesTheSamePixelsForEitherCornerOrder) {
                   }),
                   "")
             << c[0] << "," << c[1] << " " << c[2] << "," << c[3];
+    }
+}
+
+// Every width, narrow ones written a few pixels at a time and whole rows together, fills its own
+// pixels and no others, over pixels of another colour.
+TEST_F(Boxes, FillBoxFillsExactlyItsWidth) {
+    std::vector<int> widths(20);
+    std::iota(widths.begin(), widths.end(), 1);
+    widths.insert(widths.end(), {33, 639, 640});
+    for (const int width : widths) {
+        fill_box(0, 0, 639, 479, 6);
+        const int left = width == 640 ? 0 : 1 + width % 7;
+        fill_box(left, 3, left + width - 1, 5, 10);
+        EXPECT_EQ(mismatches([&](int x, int y) {
+                      return x >= left && x < left + width && y >= 3 && y <= 5 ? 10 : 6;
+                  }),
+                  "")
+            << width;
     }
 }
 

@@ -3,6 +3,7 @@
 // the player reads why on the screen in red and presses a key, and the game goes on: a save can
 // be tried again or left for the level, a board entry or a delete goes back to the game's flow.
 #include "child_process.h"
+#include "old_games_file.h"
 #include "run_helpers.h"
 
 #include <cerrno>
@@ -56,17 +57,6 @@ std::string case_name(const testing::TestParamInfo<Case>& info);
 
 void PrintTo(const Case& c, std::ostream* out) {
     *out << case_name({c, 0});
-}
-
-// Old game i: "Game i", one player on level i.
-std::string old_games(int count) {
-    std::string text = " " + std::to_string(count) + " \r\n";
-    for (int i = 1; i <= count; ++i) {
-        text += "Game " + std::to_string(i) + "\r\n 1 \r\n " + std::to_string(i) + " \r\n";
-        for (int field = 2; field <= 30; ++field) text += " 0 \r\n";
-        text += " 1 \r\n";
-    }
-    return text;
 }
 
 void back_at_the_stop(const FaultedRun& run, int next_row);

@@ -5,6 +5,7 @@
 // starts in such a folder and enters a newcomer into the top ten, or saves a game; each time
 // nothing of the player's is lost or written through a link, and the game never hangs.
 #include "child_process.h"
+#include "old_games_file.h"
 #include "run_helpers.h"
 
 #include <csignal>
@@ -32,17 +33,6 @@ const std::string empty_board = [] {
     for (int place = 1; place <= 10; ++place) text += "-\r\n0\r\n0\r\n";
     return text;
 }();
-
-// Old game i: "Game i", one player on level i.
-std::string old_games(int count) {
-    std::string text = " " + std::to_string(count) + " \r\n";
-    for (int i = 1; i <= count; ++i) {
-        text += "Game " + std::to_string(i) + "\r\n 1 \r\n " + std::to_string(i) + " \r\n";
-        for (int field = 2; field <= 30; ++field) text += " 0 \r\n";
-        text += " 1 \r\n";
-    }
-    return text;
-}
 
 // What a few thousand lines of the game's own could never be.
 const std::string oversized_board = old_board() + std::string(300'000 - old_board().size(), 'x');

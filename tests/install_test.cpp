@@ -21,6 +21,8 @@ const std::string manual_file = "share/man/man6/tundo.6.gz";
 const std::string copyright_file = "share/doc/tundo/copyright";
 const std::string changelog_file = "share/doc/tundo/changelog.gz";
 const std::string hall_manual_file = "share/man/man1/tundo-hall.1.gz";
+const std::string window_module_file = "lib/games/tundo/tundo-window.so";
+const std::string png_module_file = "lib/games/tundo/tundo-png.so";
 
 // Each icon size with the size of the field drawn for it, which it scales by a whole number.
 struct IconSize {
@@ -95,8 +97,9 @@ std::set<std::string> help_options(const std::string& help) {
 }
 
 TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlaces) {
-    std::set<std::string> expected = {"bin/tundo", desktop_file,   metainfo_file,
-                                      manual_file, copyright_file, changelog_file};
+    std::set<std::string> expected = {"bin/tundo",    window_module_file, png_module_file,
+                                      desktop_file,   metainfo_file,      manual_file,
+                                      copyright_file, changelog_file};
     for (const IconSize& icon : icon_sizes) expected.insert(icon_file(icon.size));
 #ifdef TUNDO_HALL_BUILT
     expected.insert({"bin/tundo-hall", hall_manual_file, "share/doc/tundo-hall/copyright",
@@ -155,6 +158,22 @@ TEST_F(Installed, TheHallsManualPageListsTheOptionsItsHelpGives) {
     for (const std::string& line : lines_of(help.out)) EXPECT_LE(line.size(), 80u) << line;
 }
 #endif
+
+// The installed game finds its modules where they were installed: a shot's picture is made and
+// a window is shown, with SDL's drivers that need no screen or sound device.
+TEST_F(Installed, TheGameOpensItsPngWriterAndItsWindow) {
+    TempDir run_dir;
+    write_file(run_dir / "script.txt", "start 12:00:00\nwait 1\nshot title\n");
+    const std::string game = "'" + installed("bin/tundo") + "'";
+    const RunResult headless = run_in(run_dir, game + " --headless --script script.txt --out .");
+    EXPECT_EQ(headless.status, 0) << headless.err;
+    EXPECT_EQ(read_file(run_dir / "title.png").substr(1, 3), "PNG");
+    const std::string headless_frame = read_file(run_dir / "title.fb");
+    const RunResult window = run_in(run_dir, "SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + game +
+                                                 " --replay script.txt --out .");
+    EXPECT_EQ(window.status, 0) << window.err;
+    EXPECT_EQ(read_file(run_dir / "title.fb"), headless_frame);
+}
 
 // Gzipped as Debian wants: at the highest level, with no file name or time stamp in the header, so
 // that the same text makes the same bytes.
@@ -298,11 +317,14 @@ TEST(StrippedInstall, LeavesNoSymbolsDebugInformationOrCompilerNotes) {
     const RunResult run = run_in(dir, std::string("'") + TUNDO_CMAKE + "' --install '" +
                                           TUNDO_BINARY_DIR + "' --strip --prefix '" + prefix + "'");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/bin/tundo'");
-    ASSERT_EQ(sections.status, 0) << sections.err;
-    for (const char* section : {".symtab", ".debug_info", ".comment"})
-        EXPECT_EQ(sections.out.find(std::string(" ") + section + " "), std::string::npos)
-            << section;
+    for (const char* binary :
+         {"bin/tundo", "lib/games/tundo/tundo-window.so", "lib/games/tundo/tundo-png.so"}) {
+        const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/" + binary + "'");
+        ASSERT_EQ(sections.status, 0) << binary << ": " << sections.err;
+        for (const char* section : {".symtab", ".debug_info", ".comment"})
+            EXPECT_EQ(sections.out.find(std::string(" ") + section + " "), std::string::npos)
+                << binary << ": " << section;
+    }
     EXPECT_EQ(run_in(dir, "'" + prefix + "/bin/tundo' --version").status, 0);
 }
 

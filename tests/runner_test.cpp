@@ -271,6 +271,18 @@ TEST(Runner, AScriptFromStandardInputIsReadAsTheRunNeedsIt) {
 
 namespace {
 
+// The log's lines are written as its buffer fills and at the end; a log that cannot take them
+// fails the run all the same.
+TEST(Runner, ASoundLogThatCannotBeWrittenFailsTheRunAndSaysSo) {
+    TempDir dir;
+    std::filesystem::create_symlink("/dev/full", dir / "sound.log");
+    const RunResult run = run_demo_script(dir, "start 0\nwait 1\npress s\nwait 1\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("tundo: cannot write ./sound.log: No space left on device"),
+              std::string::npos)
+        << run.err;
+}
+
 TEST(Runner, SoundLogHasALineForEveryEntryAsItStarts) {
     TempDir dir;
     // The tune of ten 30 ms notes starts at 1 s; a run that ends at 1.05 s has heard two of them.
@@ -280,6 +292,8 @@ TEST(Runner, SoundLogHasALineForEveryEntryAsItStarts) {
     EXPECT_EQ(run.status, 0) << run.err;
     const auto lines = lines_of(read_file(dir / "sound.log"));
     ASSERT_EQ(lines.size(), 10u);
+    // The seconds with every one of the nine digits of their nanoseconds.
+    EXPECT_EQ(lines[0], "1.000806000 523 12");
     double previous = 0;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::istringstream line(lines[i]);

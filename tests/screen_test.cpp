@@ -80,6 +80,44 @@ TEST_F(Pixels, SetScreenModeBlackensEveryPixelAndLiftsTheView) {
     EXPECT_EQ(current_palette()[6].green, 21);
 }
 
+// A band of whole rows made black, over ink above, below and within it, and wherever then more
+// ink is put: a clear leaves every other row as it was and a later clear leaves nothing.
+struct BandCase {
+    int first;
+    int last;
+    friend std::ostream& operator<<(std::ostream& out, const BandCase& c) {
+        return out << "rows " << c.first << " to " << c.last;
+    }
+};
+
+class ClearedBands : public FreshScreen, public testing::WithParamInterface<BandCase> {};
+
+TEST_P(ClearedBands, LeaveTheOtherRowsAndNoInkBehind) {
+    const BandCase band = GetParam();
+    for (const int ink_y : {0, 100, 150, 200, 479}) {
+        set_screen_mode();
+        draw_line(5, 100, 5, 200, 7);
+        set_pixel(9, ink_y, 3);
+        fill_box(0, band.first, 639, band.last, 0);
+        auto cleared = [&](int y) { return y >= band.first && y <= band.last; };
+        EXPECT_EQ(mismatches([&](int x, int y) {
+                      if (cleared(y)) return 0;
+                      if (x == 9 && y == ink_y) return 3;
+                      return x == 5 && y >= 100 && y <= 200 ? 7 : 0;
+                  }),
+                  "")
+            << "ink at " << ink_y;
+        set_pixel(11, ink_y, 4);
+        clear_screen();
+        EXPECT_EQ(mismatches([](int, int) { return 0; }), "") << "ink at " << ink_y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, ClearedBands,
+                         testing::Values(BandCase{0, 479}, BandCase{50, 120}, BandCase{180, 300},
+                                         BandCase{120, 180}, BandCase{10, 60}, BandCase{300, 479},
+                                         BandCase{100, 200}));
+
 using View = FreshScreen;
 
 TEST_F(View, ClearsOnlyTheFieldRectangle) {

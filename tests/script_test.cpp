@@ -153,17 +153,6 @@ TEST(ScriptLine, QuotesWhatItRefusesWithEveryByteShown) {
     }
 }
 
-// The bytes of a text in pieces of `piece` bytes, as a pipe may give them.
-ScriptBytes bytes_in_pieces(std::string text, std::size_t piece) {
-    return
-        [text = std::move(text), piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
-            const std::size_t given = std::min({most, piece, text.size() - at});
-            text.copy(into, given, at);
-            at += given;
-            return std::ptrdiff_t(given);
-        };
-}
-
 struct Reading {
     std::vector<int> lines; // of the commands given before any error
     int error_line = 0;     // 0 for none
@@ -223,7 +212,7 @@ TEST(ScriptSource, ReadsTheSameLinesInAnyPieces) {
     for (const auto& c : cases)
         for (std::size_t piece : {1, 2, 7, 1 << 20}) {
             SCOPED_TRACE(std::string(c.text) + " in pieces of " + std::to_string(piece));
-            const Reading reading = read_all(bytes_in_pieces(c.text, piece), ScriptKind::script);
+            const Reading reading = read_all(bytes_of_text(c.text, piece), ScriptKind::script);
             EXPECT_EQ(reading.lines, c.lines);
             EXPECT_EQ(reading.error_line, c.error_line);
         }

@@ -1,6 +1,7 @@
 // The settings file, tundo.conf, through real files: where it is, what its lines set and which
 // they refuse, and its rewrite, which keeps the player's own lines as they were.
 #include "app/settings_file.h"
+#include "app/xdg_folders.h"
 
 #include "case_names.h"
 #include "environment.h"

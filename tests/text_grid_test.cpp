@@ -72,6 +72,14 @@ const CellCase cell_cases[] = {
          put(r, c, x, y, 13);
      },
      "?"},
+    {"SecondColourOfTheFirstsBitsOnly", 3, 5,
+     [](int r, int c) {
+         draw_glyph(r, c, 'H', 7);
+         int x, y;
+         first_ink('H', x, y);
+         put(r, c, x, y, 3);
+     },
+     "?"},
     {"SecondColourPastABlankRow", 20, 41,
      [](int r, int c) {
          draw_glyph(r, c, ':', 14);

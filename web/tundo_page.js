@@ -270,8 +270,10 @@
   // visit to visit, and offers it for download, the file a desktop --replay or --verify takes.
   const recordingButton = document.getElementById("recording");
   let lastRecording = run === "play" ? remembered("recording") : null;
+  // Its file's name is the game's, asked once the game is there (start).
+  let recordingName = null;
   function showRecording() {
-    recordingButton.hidden = lastRecording === null;
+    recordingButton.hidden = lastRecording === null || recordingName === null;
     fitScreen();
   }
   function keepRecording(text) {
@@ -283,10 +285,9 @@
     showRecording();
   }
   recordingButton.addEventListener("click", (event) => {
-    download("last-game.tundorec", new TextEncoder().encode(lastRecording));
+    download(recordingName, new TextEncoder().encode(lastRecording));
     if (event.detail > 0) canvas.focus();
   });
-  showRecording();
 
   // A recording chosen on the page is replayed by the page loaded afresh for it.
   document.getElementById("replay-file").addEventListener("change", async (event) => {
@@ -352,7 +353,7 @@
       const name = file.slice(0, dot);
       const kind = file.slice(dot + 1);
       if (file === "sound.log") result.sound_log = FS.readFile(path, { encoding: "utf8" });
-      else if (kind === "tundorec") result.recording = FS.readFile(path, { encoding: "utf8" });
+      else if (file === recordingName) result.recording = FS.readFile(path, { encoding: "utf8" });
       else if (kind === "fb") result.frames[name] = base64(FS.readFile(path));
       else if (kind === "txt") result.texts[name] = FS.readFile(path, { encoding: "utf8" });
       else if (kind === "json") {
@@ -408,6 +409,8 @@
     }
     started = true;
     showCopies();
+    recordingName = Module.UTF8ToString(Module._page_recording_name());
+    showRecording();
     Module.callMain(args);
   }
 

@@ -41,6 +41,9 @@ void RecordingCheck::passed(const Checkpoint& checkpoint) {
     tally_.count(checkpoint);
     if (out_of_step_) return;
     passed_.push_back(checkpoint);
+    // One that waits for its line is kept with the state as it was, for a report; one compared
+    // at once is reported, where it differs, with the state as it is.
+    if (recorded_.empty()) passed_.back().state_json = state_text_now();
     compare();
     if (passed_.size() > script_limits.most_checkpoints_apart) passed_extra();
 }
@@ -51,6 +54,8 @@ void RecordingCheck::compare() {
         const Checkpoint& checkpoint = passed_.front();
         const Checkpoint recorded = checkpoint_of_line(line.line);
         std::vector<std::string> fields = differences(recorded, checkpoint);
+        if (!fields.empty() && checkpoint.state_json.empty())
+            passed_.front().state_json = state_text_now();
         if (!fields.empty())
             out_of_step_ = OutOfStep{line.number,
                                      line.line.line,

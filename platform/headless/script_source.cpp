@@ -19,13 +19,14 @@ ScriptBytes bytes_of_file(int fd) {
     };
 }
 
-ScriptBytes bytes_of_text(std::string text) {
-    return [text = std::move(text), at = std::size_t{0}](char* into, std::size_t most) mutable {
-        const std::size_t given = std::min(most, text.size() - at);
-        std::memcpy(into, text.data() + at, given);
-        at += given;
-        return std::ptrdiff_t(given);
-    };
+ScriptBytes bytes_of_text(std::string text, std::size_t piece) {
+    return
+        [text = std::move(text), piece, at = std::size_t{0}](char* into, std::size_t most) mutable {
+            const std::size_t given = std::min({most, piece, text.size() - at});
+            std::memcpy(into, text.data() + at, given);
+            at += given;
+            return std::ptrdiff_t(given);
+        };
 }
 
 // A line as std::getline gives it: up to the next line feed, a last line without one included.

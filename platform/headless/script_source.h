@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,7 +20,9 @@ using ScriptBytes = std::function<std::ptrdiff_t(char* into, std::size_t most)>;
 // The bytes of an open file, a pipe or a device, read as they come; the file is closed with the
 // last copy of what this gives.
 ScriptBytes bytes_of_file(int fd);
-ScriptBytes bytes_of_text(std::string text);
+// A text's bytes, at most `piece` of them a read, as a pipe may give them.
+ScriptBytes bytes_of_text(std::string text,
+                          std::size_t piece = std::numeric_limits<std::size_t>::max());
 
 // The lines of a script, each given without its line end and numbered from 1.
 class ScriptLines {

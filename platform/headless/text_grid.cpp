@@ -13,44 +13,55 @@ namespace {
 
 static_assert(cell_width == 8 && cell_height == 16, "a cell row is read as one 64-bit word");
 
-constexpr std::uint64_t low_bits = 0x7f7f'7f7f'7f7f'7f7f;
-constexpr std::uint64_t each_byte = 0x0101'0101'0101'0101;
+// A cell is read two rows at a time, both in one 64-bit word: a pixel's colour number in the
+// upper row is the low half of its byte and in the lower row the high half, as colour numbers
+// have four bits.
+constexpr int row_pairs = cell_height / 2;
+using CellPairs = std::array<std::uint64_t, row_pairs>;
 
-// Each pixel of the row that is not black, as the high bit of its byte.
-std::uint64_t inked_bytes(std::uint64_t row) {
-    return (((row & low_bits) + low_bits) | row) & ~low_bits;
+constexpr std::uint64_t each_half = 0x1111'1111'1111'1111;
+
+std::uint64_t pair_of_rows(const std::uint8_t* upper, const std::uint8_t* lower) {
+    std::uint64_t upper_row, lower_row;
+    std::memcpy(&upper_row, upper, sizeof upper_row);
+    std::memcpy(&lower_row, lower, sizeof lower_row);
+    return upper_row | lower_row << 4;
 }
 
-// Those high bits gathered into one byte. The multiplier puts each byte's bit into the top byte
-// at a place of its own, with no carries; the table below is built through this same function,
-// so which bit stands for which pixel need not follow the glyphs' order.
-std::uint8_t ink_mask(std::uint64_t inked) {
-    return std::uint8_t(((inked >> 7) * 0x8040'2010'0804'0201) >> 56);
+std::uint64_t pair_at(const std::uint8_t* corner, int pair) {
+    return pair_of_rows(corner + 2 * pair * screen_width, corner + (2 * pair + 1) * screen_width);
 }
 
-// A cell's shape, one ink mask a row: rows 0 to 7 in `top`, 8 to 15 in `bottom`.
+// The pixels of two rows in the colour number `colour`, a 1 in each half of a byte that holds
+// it, where all the other pixels are black; else false. The product of a half's 1 and a colour
+// number stays within the half.
+bool ink_of(std::uint64_t pair, std::uint64_t colour, int colour_bit, std::uint64_t& ink) {
+    ink = (pair >> colour_bit) & each_half;
+    return ink * colour == pair;
+}
+
+// A cell's shape: the ink of pair p as bits p % 4 and p % 4 + 4 of the pixels' bytes, pairs 0 to
+// 3 in `top` and 4 to 7 in `bottom`.
 struct Shape {
     std::uint64_t top = 0;
     std::uint64_t bottom = 0;
     bool operator==(const Shape&) const = default;
 };
 
-void add_row(Shape& shape, int y, std::uint8_t mask) {
-    std::uint64_t& half = y < 8 ? shape.top : shape.bottom;
-    half |= std::uint64_t{mask} << (y % 8 * 8);
+void add_pair(Shape& shape, int pair, std::uint64_t ink) {
+    (pair < 4 ? shape.top : shape.bottom) |= ink << (pair % 4);
 }
 
-// The glyph as a cell of the frame holds it, read as a cell is.
-Shape shape_of(const Glyph& glyph) {
-    Shape shape;
-    for (int y = 0; y < cell_height; ++y) {
-        std::uint8_t pixels[cell_width];
-        for (int x = 0; x < cell_width; ++x) pixels[x] = (glyph[y] >> (7 - x)) & 1;
-        std::uint64_t row;
-        std::memcpy(&row, pixels, sizeof row);
-        add_row(shape, y, ink_mask(inked_bytes(row)));
+// The glyph as a cell of the frame holds it, in colour 1.
+CellPairs pairs_of(const Glyph& glyph) {
+    CellPairs pairs;
+    for (int pair = 0; pair < row_pairs; ++pair) {
+        std::uint8_t rows[2][cell_width];
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < cell_width; ++x) rows[y][x] = (glyph[2 * pair + y] >> (7 - x)) & 1;
+        pairs[pair] = pair_of_rows(rows[0], rows[1]);
     }
-    return shape;
+    return pairs;
 }
 
 // What a cell shows, as UTF-8.
@@ -59,16 +70,24 @@ struct CellText {
     std::uint8_t size;
 };
 
+constexpr CellText blank{{' '}, 1};
 constexpr CellText unreadable{{'?'}, 1};
 
-// The characters by their shapes, open addressing with linear probing, a fifth full at most.
+// The characters by their shapes, open addressing with linear probing, a fifth full at most;
+// and the pixels of each pair of rows that some character inks.
 class ShapeTable {
   public:
     ShapeTable() {
         // A shape two characters share reads as the first of them.
-        for (int code = ' '; code <= '~'; ++code) add(glyph(code), {{char(code)}, 1});
-        add(glyph(heart_code), {{'\xe2', '\x99', '\xa5'}, 3});
+        CellPairs used{};
+        for (int code = ' '; code <= '~'; ++code) add(glyph(code), {{char(code)}, 1}, used);
+        add(glyph(heart_code), {{'\xe2', '\x99', '\xa5'}, 3}, used);
+        for (int pair = 0; pair < row_pairs; ++pair) unused_[pair] = ~(used[pair] * 0xf);
     }
+
+    // The pixels of a pair that no character inks, all four bits of each: a cell with ink there
+    // has no character's shape.
+    std::uint64_t unused_pixels(int pair) const { return unused_[pair]; }
 
     const CellText& find(const Shape& shape) const {
         for (std::size_t at = slot_of(shape);; at = (at + 1) % slots) {
@@ -93,8 +112,14 @@ class ShapeTable {
         return std::size_t(mixed >> 55);
     }
 
-    void add(const Glyph& glyph, CellText text) {
-        const Shape shape = shape_of(glyph);
+    // `used` gathers the glyphs' pixels, a 1 in each half of a byte.
+    void add(const Glyph& glyph, CellText text, CellPairs& used) {
+        const CellPairs pairs = pairs_of(glyph);
+        Shape shape;
+        for (int pair = 0; pair < row_pairs; ++pair) {
+            add_pair(shape, pair, pairs[pair]);
+            used[pair] |= pairs[pair];
+        }
         std::size_t at = slot_of(shape);
         for (; entries_[at].used; at = (at + 1) % slots)
             if (entries_[at].shape == shape) return;
@@ -102,6 +127,7 @@ class ShapeTable {
     }
 
     std::array<Entry, slots> entries_{};
+    CellPairs unused_;
 };
 
 const ShapeTable& shape_table() {
@@ -109,19 +135,32 @@ const ShapeTable& shape_table() {
     return table;
 }
 
-// Ink of one colour on black gives the cell's shape; ink of two colours gives nothing.
-bool read_shape(const std::uint8_t* corner, Shape& shape) {
-    std::uint64_t colour = 0; // the ink's colour number in every byte, once met
-    for (int y = 0; y < cell_height; ++y) {
-        std::uint64_t row;
-        std::memcpy(&row, corner + y * screen_width, sizeof row);
-        if (row == 0) continue;
-        const std::uint64_t inked = inked_bytes(row);
-        if (colour == 0) colour = ((row >> (std::countr_zero(row) & ~7)) & 0xff) * each_byte;
-        if (((row ^ colour) & ((inked >> 7) * 0xff)) != 0) return false;
-        add_row(shape, y, ink_mask(inked));
+// A black cell is a blank; ink of one colour on black is the character of its shape; ink of two
+// colours, or where no character has ink, is none.
+const CellText& read_cell(const std::uint8_t* corner, const ShapeTable& table) {
+    CellPairs pairs;
+    std::uint64_t all_ink = 0;
+    std::uint64_t stray_ink = 0;
+#pragma GCC unroll 8
+    for (int pair = 0; pair < row_pairs; ++pair) {
+        pairs[pair] = pair_at(corner, pair);
+        all_ink |= pairs[pair];
+        stray_ink |= pairs[pair] & table.unused_pixels(pair);
     }
-    return true;
+    if (all_ink == 0) return blank;
+    if (stray_ink != 0) return unreadable;
+    // Any colour of the cell's ink: where every pair passes, every pixel is black or of that
+    // colour, so a cell of two colours fails in some pair whichever is taken.
+    const std::uint64_t colour = (all_ink >> (std::countr_zero(all_ink) & ~3)) & 0xf;
+    const int colour_bit = std::countr_zero(colour);
+    Shape shape;
+#pragma GCC unroll 8
+    for (int pair = 0; pair < row_pairs; ++pair) {
+        std::uint64_t ink;
+        if (!ink_of(pairs[pair], colour, colour_bit, ink)) return unreadable;
+        add_pair(shape, pair, ink);
+    }
+    return table.find(shape);
 }
 
 } // namespace
@@ -134,9 +173,7 @@ std::string read_text_grid() {
     for (int row = 0; row < text_rows; ++row) {
         const std::uint8_t* line = pixels + row * cell_height * screen_width;
         for (int column = 0; column < text_columns; ++column) {
-            Shape shape;
-            const CellText& cell =
-                read_shape(line + column * cell_width, shape) ? table.find(shape) : unreadable;
+            const CellText& cell = read_cell(line + column * cell_width, table);
             std::memcpy(end, cell.bytes, sizeof cell.bytes);
             end += cell.size;
         }

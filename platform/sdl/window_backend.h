@@ -21,6 +21,7 @@
 #include "platform/key_recorder.h"
 #include "platform/screen_state.h"
 #include "platform/sdl/key_events.h"
+#include "platform/sdl/window_choices.h"
 #include "platform/volume.h"
 
 #include <cstdint>
@@ -28,11 +29,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-inline constexpr int largest_window_scale = 8;
-
-// automatic: the accelerated renderer, unless it rasterises on the processor.
-enum class RendererChoice { automatic, software, accelerated };
 
 struct AudioLog;
 

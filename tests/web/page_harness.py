@@ -238,3 +238,46 @@ def replace_file(driver, name, path, answer="replace"):
             return question
         time.sleep(0.05)
     return None
+
+
+# What the page hands the browser to download, kept instead: a script for
+# Page.addScriptToEvaluateOnNewDocument.
+HOLD_DOWNLOADS = """
+window.tundoDownloads = [];
+HTMLAnchorElement.prototype.click = function () {
+  tundoDownloads.push({ name: this.download, href: this.href });
+};
+"""
+FETCH_DOWNLOAD = """
+const done = arguments[arguments.length - 1];
+fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
+  const bytes = new Uint8Array(buffer);
+  let text = "";
+  for (const byte of bytes) text += String.fromCharCode(byte);
+  done(btoa(text));
+});
+"""
+
+
+def held_download(driver, selector, name):
+    """The bytes the page hands the browser as the file `name` when the first element that
+    `selector` finds is clicked, in a page started with HOLD_DOWNLOADS; None where there is no
+    such element or the page offers another file."""
+    driver.execute_script("tundoDownloads.length = 0")
+    buttons = driver.find_elements("css selector", selector)
+    if not buttons:
+        return None
+    buttons[0].click()
+    held = driver.execute_script("return tundoDownloads")
+    if len(held) != 1 or held[0]["name"] != name:
+        return None
+    return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+
+
+def damaged_board():
+    """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
+    text = ""
+    for place in range(1, 11):
+        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
+        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
+    return text.encode()

@@ -11,10 +11,10 @@ as the desktop reads it. A game controller gives the window's keys, once a press
 for only from the first key, click or touch on the page. F11 and a double-click show the canvas
 on the whole screen, as Alt+Enter does. Two tabs keep the game's files as two copies of the game
 keep one folder, and a storage that is full or does not answer is told as the desktop tells a
-failed write (storage_checks.py). A run recorded in the page, the window and headless scores the
-same, and a game played in the page is recorded, offered and kept (recording_checks.py).
-./web.sh serves the built site alone, on the port asked for, and a page opened from the disk
-says how to serve it (serving_checks.py).
+failed write (storage_checks.py). ./web.sh serves the built site alone, on the port asked for,
+and a page opened from the disk says how to serve it (serving_checks.py). A run recorded in the
+page, the window and headless scores the same, and a game played in the page is recorded,
+offered and kept (recording_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -22,7 +22,6 @@ With the bot, a long game it plays on the desktop (challenge stages, bonus stage
 among its levels) is played again by the page from its script, every output compared too.
 """
 
-import base64
 import json
 import pathlib
 import shutil
@@ -34,10 +33,11 @@ import time
 from selenium import webdriver
 
 from kept_checks import check_top_ten_kept, serve_saved_games
-from page_harness import (RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels, console_errors,
-                          desktop_run, differences, free_port, lay_page, page_outputs,
-                          page_run, play_through, press, replace_file, report,
-                          seen_through_palette, site_of, wait_for_any, wait_for_server)
+from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels,
+                          console_errors, damaged_board, desktop_run, differences, free_port,
+                          held_download, lay_page, page_outputs, page_run, play_through, press,
+                          replace_file, report, seen_through_palette, site_of, wait_for_any,
+                          wait_for_server)
 from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
 from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
@@ -230,40 +230,8 @@ def check_sound_controls(tundo, driver, base_url):
     return report("sound controls", failures)
 
 
-# What the page hands the browser to download, kept instead.
-HOLD_DOWNLOADS = """
-window.tundoDownloads = [];
-HTMLAnchorElement.prototype.click = function () {
-  tundoDownloads.push({ name: this.download, href: this.href });
-};
-"""
-FETCH_DOWNLOAD = """
-const done = arguments[arguments.length - 1];
-fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
-  const bytes = new Uint8Array(buffer);
-  let text = "";
-  for (const byte of bytes) text += String.fromCharCode(byte);
-  done(btoa(text));
-});
-"""
-
-
-def damaged_board():
-    """Ten places, the third's score no number (as in tests/store_flow_test.cpp)."""
-    text = ""
-    for place in range(1, 11):
-        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
-        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
-    return text.encode()
-
-
 def downloaded(driver, name):
-    driver.execute_script("tundoDownloads.length = 0")
-    driver.find_element("css selector", "[data-export='%s']" % name).click()
-    held = driver.execute_script("return tundoDownloads")
-    if len(held) != 1 or held[0]["name"] != name:
-        return None
-    return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+    return held_download(driver, "[data-export='%s']" % name, name)
 
 
 def check_files_exchanged(tundo, driver, base_url):

@@ -20,10 +20,10 @@ import time
 from selenium import webdriver
 
 from kept_checks import saved_game
-from page_harness import (FIRST_STOP, RUN_SECONDS, SNAKE_COLOUR, browser,
-                          desktop_run, lay_page, palette_colours, play_through, press,
-                          replace_file, report, seen_through_palette, snake_pixels, text_cells,
-                          wait_until)
+from page_harness import (FIRST_STOP, HOLD_DOWNLOADS, RUN_SECONDS, SNAKE_COLOUR, browser,
+                          damaged_board, desktop_run, held_download, lay_page, palette_colours,
+                          play_through, press, replace_file, report, seen_through_palette,
+                          snake_pixels, text_cells, wait_until)
 
 FOLDER = "with-hearts"
 
@@ -36,15 +36,6 @@ def games_file(games):
 HEARTS = saved_game("Hearts to spare", {1: 2, 2: 1, 4: 10, 6: 10500, 7: 2, 25: 1, 26: 0.5,
                                         27: 12, 28: 70, 29: 1})
 SAVED_GAMES = games_file([HEARTS])
-
-
-def damaged_board():
-    """Ten places, the third's score no number."""
-    text = ""
-    for place in range(1, 11):
-        score = "abc" if place == 3 else " %d " % ((11 - place) * 1000)
-        text += "P%d\r\n%s\r\n %d \r\n" % (place, score, 11 - place)
-    return text.encode()
 
 
 BESIDE = {"tundo44.fil": SAVED_GAMES, "tundott.dat": damaged_board()}
@@ -546,32 +537,8 @@ def check_replace(tundo, base_url):
     return report("replace asks first and keeps the file replaced", failures)
 
 
-HOLD_DOWNLOADS = """
-window.tundoDownloads = [];
-HTMLAnchorElement.prototype.click = function () {
-  tundoDownloads.push({ name: this.download, href: this.href });
-};
-"""
-FETCH_DOWNLOAD = """
-const done = arguments[arguments.length - 1];
-fetch(arguments[0]).then((r) => r.arrayBuffer()).then((buffer) => {
-  let text = "";
-  for (const byte of new Uint8Array(buffer)) text += String.fromCharCode(byte);
-  done(btoa(text));
-});
-"""
-
-
 def downloaded_copy(driver, name):
-    driver.execute_script("tundoDownloads.length = 0")
-    buttons = driver.find_elements("css selector", "#copies [data-export='%s']" % name)
-    if not buttons:
-        return None
-    buttons[0].click()
-    held = driver.execute_script("return tundoDownloads")
-    if len(held) != 1 or held[0]["name"] != name:
-        return None
-    return base64.b64decode(driver.execute_async_script(FETCH_DOWNLOAD, held[0]["href"]))
+    return held_download(driver, "#copies [data-export='%s']" % name, name)
 
 
 # What an earlier page kept, as IDBFS kept it: its folder, the files, a lock file and a copy.
