@@ -18,7 +18,7 @@ const char* const help_text =
     "  --data-dir DIR         keep hall.sqlite in DIR (default: the current folder)\n"
     "  --database URL         keep the runs in PostgreSQL instead:\n"
     "                         postgresql://USER@HOST:PORT/NAME, the password from\n"
-    "                         PGPASSWORD or ~/.pgpass rather than in the URL\n"
+    "                         PGPASSWORD or ~/.pgpass, never in the URL\n"
     "  --role ROLE            both (the default), web (serve only) or worker\n"
     "  --workers N            replays at once, 1 to 64 (default 2)\n"
     "  --site DIR             serve the web page's build (build-web/site) at /\n"
@@ -117,6 +117,11 @@ HallOptions read_hall_options(int argc, char** argv) {
                 !options.database.starts_with("postgres://"))
                 usage_error("--database takes a PostgreSQL URL, postgresql://..., not '" +
                             masked_url(options.database) + "'");
+            // A command line is there for every user of the machine to read.
+            if (masked_url(options.database) != options.database)
+                usage_error("--database " + masked_url(options.database) +
+                            ": the password goes in PGPASSWORD or ~/.pgpass, not in the URL, "
+                            "which every user of the machine may read in the list of processes");
         } else if (arg == "--role") {
             const std::string role = value();
             if (role == "both")

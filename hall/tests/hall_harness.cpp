@@ -42,10 +42,16 @@ void PrintTo(Backing backing, std::ostream* out) {
 }
 
 HallDatabase::HallDatabase(Backing backing, std::string url)
-    : backing_(backing), url_(std::move(url)) {}
+    : backing_(backing), url_(std::move(url)) {
+    static const std::regex user_password(R"(^(postgresql://[^:/@]*):([^@/]*)@)");
+    std::smatch found;
+    if (std::regex_search(url_, found, user_password)) password_ = found[2];
+}
 
 std::vector<std::string> HallDatabase::options() const {
-    if (backing_ == Backing::postgresql) return {"--database", url_};
+    static const std::regex user_password(R"(^(postgresql://[^:/@]*):[^@/]*@)");
+    if (backing_ == Backing::postgresql)
+        return {"--database", std::regex_replace(url_, user_password, "$1@")};
     return {"--data-dir", folder_.path.string()};
 }
 
@@ -111,6 +117,14 @@ HallProcess::HallProcess(const HallDatabase& database, const std::vector<std::st
     std::vector<char*> args;
     for (std::string& arg : argv) args.push_back(arg.data());
     args.push_back(nullptr);
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable; ++variable)
+        if (!std::string_view(*variable).starts_with("PGPASSWORD="))
+            environment.emplace_back(*variable);
+    if (!database.password().empty()) environment.push_back("PGPASSWORD=" + database.password());
+    std::vector<char*> variables;
+    for (std::string& variable : environment) variables.push_back(variable.data());
+    variables.push_back(nullptr);
     const std::string log_path = folder_ / "hall.log";
     const std::string folder = folder_.path.string();
     pid_ = fork();
@@ -120,7 +134,7 @@ HallProcess::HallProcess(const HallDatabase& database, const std::vector<std::st
         if (log < 0 || none < 0 || dup2(none, 0) < 0 || dup2(none, 1) < 0 || dup2(log, 2) < 0 ||
             chdir(folder.c_str()) != 0)
             _exit(126);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), variables.data());
         _exit(127);
     }
     const std::regex serving(R"(serving on http://127\.0\.0\.1:([0-9]+)/)");

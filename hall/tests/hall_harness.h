@@ -28,10 +28,15 @@ class HallDatabase {
     // A connection of the test's own, to look at the rows themselves.
     std::unique_ptr<Database> open() const;
 
+    // The password of the PostgreSQL user, which the hall is given in PGPASSWORD, never in its
+    // URL (none on SQLite).
+    const std::string& password() const { return password_; }
+
   private:
     Backing backing_;
     TempDir folder_;
     std::string url_;
+    std::string password_;
 };
 
 // A database of the kind for the test, fresh; on PostgreSQL, as REQUIRE_POSTGRES, a test is

@@ -163,4 +163,20 @@ TEST(HallRequests, SubmissionsPastTheLimitOfAnAddressAreAnswered429) {
     EXPECT_EQ(hall.get("/api/board").status, 200);
 }
 
+// The database's password is never taken on the command line, where every user of the machine
+// reads it, and never shown back.
+TEST(HallRequests, APasswordInTheDatabasesUrlIsRefusedAndNotShown) {
+    for (const char* url : {"postgresql://hall:s3cr3t@127.0.0.1:1/hall",
+                            "postgresql://hall@127.0.0.1:1/hall?password=s3cr3t&sslmode=disable"}) {
+        SCOPED_TRACE(url);
+        TempDir dir;
+        const RunResult run =
+            run_in(dir, std::string("'") + TUNDO_HALL_EXE + "' --database '" + url + "'");
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("the password goes in PGPASSWORD or ~/.pgpass"), std::string::npos)
+            << run.err;
+        EXPECT_EQ((run.out + run.err).find("s3cr3t"), std::string::npos) << run.err;
+    }
+}
+
 } // namespace

@@ -90,8 +90,8 @@ TEST_P(HallRuns, TheBotsLongGameAndShortGamesAreVerifiedAndListedInTheGamesOrder
     EXPECT_TRUE(recording.text == long_game) << recording.text.size() << " bytes";
     EXPECT_EQ(hall.get("/api/runs/" + std::to_string(ann_id) + "/recording").text, ann);
 
-    // One line for each request and each replay; and a password given in the database's URL
-    // is never written.
+    // One line for each request and each replay; and the database's password, given in
+    // PGPASSWORD, is never written, nor on the hall's command line.
     const std::string log = hall.log();
     EXPECT_NE(log.find("verification run " + std::to_string(long_id) + " by worker"),
               std::string::npos)
@@ -99,8 +99,12 @@ TEST_P(HallRuns, TheBotsLongGameAndShortGamesAreVerifiedAndListedInTheGamesOrder
     EXPECT_NE(log.find("POST /api/runs 202"), std::string::npos) << log;
     if (GetParam() == Backing::postgresql) {
         bool missing = false;
-        EXPECT_EQ(log.find(shared_postgres(missing)->password()), std::string::npos) << log;
-        EXPECT_NE(log.find("hall:***@127.0.0.1"), std::string::npos) << log;
+        const std::string password = shared_postgres(missing)->password();
+        EXPECT_EQ(log.find(password), std::string::npos) << log;
+        EXPECT_NE(log.find("postgresql://hall@127.0.0.1"), std::string::npos) << log;
+        const std::string command_line =
+            read_file("/proc/" + std::to_string(hall.pid()) + "/cmdline");
+        EXPECT_EQ(command_line.find(password), std::string::npos);
     }
 }
 
