@@ -3,6 +3,7 @@
 #include "hall/database.h"
 
 #include <map>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
@@ -36,9 +37,16 @@ class SqliteDatabase : public Database {
 
     DatabaseKind kind() const override { return DatabaseKind::sqlite; }
 
-    void begin() override { run(begin_immediate, {}); }
-    void commit() override { run(commit_statement, {}); }
-    void rollback() override { run(rollback_statement, {}); }
+    // The process's writers take their turns here, in the order they come, before SQLite's
+    // lock of the file: waiting on the file's lock itself is a sleep and a retry, ever longer,
+    // which starves the unlucky of fifty at once for a second and more.
+    void begin() override {
+        std::unique_lock turn(writers_turn());
+        run(begin_immediate, {});
+        turn_ = std::move(turn);
+    }
+    void commit() override { end_with(commit_statement); }
+    void rollback() override { end_with(rollback_statement); }
 
     std::vector<Row> run(const Statement& statement,
                          std::initializer_list<Value> parameters) override {
@@ -75,6 +83,16 @@ class SqliteDatabase : public Database {
     static constexpr Statement begin_immediate{"begin", "BEGIN IMMEDIATE"};
     static constexpr Statement commit_statement{"commit", "COMMIT"};
     static constexpr Statement rollback_statement{"rollback", "ROLLBACK"};
+
+    static std::mutex& writers_turn() {
+        static std::mutex turn;
+        return turn;
+    }
+
+    void end_with(const Statement& statement) {
+        const std::unique_lock turn = std::move(turn_);
+        run(statement, {});
+    }
 
     [[noreturn]] void fail(const Statement& statement, int code, const std::string& why) {
         const int primary = code & 0xff;
@@ -129,6 +147,7 @@ class SqliteDatabase : public Database {
 
     sqlite3* db_ = nullptr;
     std::map<std::string, sqlite3_stmt*> prepared_;
+    std::unique_lock<std::mutex> turn_;
 };
 
 } // namespace
