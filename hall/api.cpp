@@ -364,8 +364,10 @@ void log_request(const Request& request, const Response& response) {
 
 void route_hall(HttpServer& server, Hall& hall) {
     const std::size_t most_body = server.limits().most_body_bytes;
-    server.set_default_headers(
-        {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "same-origin"}});
+    // Tundo-Hall tells the game's page, served from here, where it may send its runs.
+    server.set_default_headers({{"X-Content-Type-Options", "nosniff"},
+                                {"Referrer-Policy", "same-origin"},
+                                {"Tundo-Hall", "/api/runs"}});
     server.set_pre_routing_handler([most_body](const Request& request, Response& response) {
         request_began = std::chrono::steady_clock::now();
         return refuse_unread_body(request, response, most_body)
