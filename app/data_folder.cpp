@@ -1,6 +1,6 @@
 #include "app/data_folder.h"
 
-#include "app/make_folders.h"
+#include "platform/make_folders.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "app/launch.h"
 
 #include "app/data_folder.h"
-#include "app/make_folders.h"
 #include "app/options.h"
 #include "app/recordings.h"
 #include "app/run_on_backend.h"
@@ -16,6 +15,7 @@
 #include "platform/headless/verify_backend.h"
 #include "platform/key_recorder.h"
 #include "platform/machine.h"
+#include "platform/make_folders.h"
 #include "platform/modules.h"
 #include "platform/png_file.h"
 #include "platform/screenshot.h"

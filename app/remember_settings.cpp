@@ -1,9 +1,9 @@
 #include "app/settings_file.h"
 #include "app/xdg_folders.h"
 
-#include "app/make_folders.h"
 #include "app/settings_text.h"
 #include "platform/file_lock.h"
+#include "platform/make_folders.h"
 #include "store/data_files.h"
 
 #include <algorithm>

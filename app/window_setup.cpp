@@ -22,6 +22,8 @@ WindowOptions window_options(const LaunchOptions& options) {
     for (std::size_t turn = 0; turn < window.turn_keys.size(); ++turn)
         window.turn_keys[turn] = file.turn_keys[turn].value_or(SDLK_UNKNOWN);
     window.renderer = options.renderer;
+    if (const std::string cache = xdg_base_folder("XDG_CACHE_HOME", ".cache"); !cache.empty())
+        window.renderer_memory = cache + "/tundo/renderer";
     if (!path.empty()) {
         window.remember = [path](const char* setting, const std::string& value) {
             std::string reason;

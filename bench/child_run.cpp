@@ -6,12 +6,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <spawn.h>
-#include <sstream>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 extern char** environ;
@@ -24,19 +24,26 @@ std::int64_t steady_ns() {
         .count();
 }
 
-// utime and stime of /proc/PID/stat, fields 14 and 15, counted after the command's closing
-// parenthesis since the command may hold blanks.
+// The process's CPU clock, to the nanosecond, all its threads, those ended too: /proc's
+// figures are in ticks of 10 ms, too coarse for a window that sleeps most of the time. 0 once it
+// has ended.
 double cpu_seconds_of(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const std::size_t close = text.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    long long ticks = 0;
-    for (int number = 3; number <= 15 && fields >> field; ++number)
-        if (number >= 14) ticks += std::stoll(field);
-    return double(ticks) / double(sysconf(_SC_CLK_TCK));
+    clockid_t clock;
+    timespec cpu{};
+    if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &cpu) != 0) return 0;
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) / 1e9;
+}
+
+long wakes_of(pid_t pid) {
+    long wakes = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("voluntary_ctxt_switches:")) wakes += std::stol(line.substr(24));
+    }
+    return wakes;
 }
 
 std::vector<std::string> environment_with(const std::vector<std::string>& env) {
@@ -77,7 +84,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::vector<std::string>
 } // namespace
 
 ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::string>& env,
-                   const std::filesystem::path& dir) {
+                   const std::filesystem::path& dir, pid_t watched) {
     ChildRun run;
     int out[2];
     // Closed on exec, so that a child started at the same time by another thread holds no end.
@@ -85,7 +92,7 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    const std::int64_t started = steady_ns();
+    run.started_ns = steady_ns();
     const pid_t pid = spawn(args, env, dir, actions);
     close(out[1]);
     if (pid < 0) {
@@ -101,12 +108,14 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
         }
         const std::int64_t wall = steady_ns();
         const double cpu = cpu_seconds_of(pid);
+        const long wakes = wakes_of(pid);
+        const double watched_cpu = watched > 0 ? cpu_seconds_of(watched) : 0;
         // The child's own high-water mark, not that of a child of its own (the window's probe of
         // its renderer), which the exit status's figure would include.
         run.peak_rss_mib = std::max(run.peak_rss_mib, child_peak_rss_mib(pid));
         pending.append(buffer, std::size_t(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
-            run.lines.push_back({pending.substr(0, end), wall, cpu});
+            run.lines.push_back({pending.substr(0, end), wall, cpu, wakes, watched_cpu});
             pending.erase(0, end + 1);
         }
     }
@@ -114,7 +123,7 @@ ChildRun run_child(const std::vector<std::string>& args, const std::vector<std::
     int status = 0;
     rusage usage{};
     while (wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {}
-    run.wall_ns = steady_ns() - started;
+    run.wall_ns = steady_ns() - run.started_ns;
     if (WIFEXITED(status)) run.status = WEXITSTATUS(status);
     // ru_maxrss is in kibibytes on Linux; it stands in for a child that said nothing.
     if (run.peak_rss_mib == 0) run.peak_rss_mib = double(usage.ru_maxrss) / 1024.0;
@@ -132,6 +141,10 @@ pid_t start_child(const std::vector<std::string>& args, const std::vector<std::s
 
 double child_cpu_seconds(pid_t pid) {
     return cpu_seconds_of(pid);
+}
+
+long child_wakes(pid_t pid) {
+    return wakes_of(pid);
 }
 
 double child_peak_rss_mib(pid_t pid) {
@@ -156,6 +169,18 @@ void stop_child(pid_t pid) {
 ScratchFolder::ScratchFolder() {
     std::string name = (std::filesystem::temp_directory_path() / "tundo-figures-XXXXXX").string();
     if (mkdtemp(name.data())) path = name;
+}
+
+std::vector<std::string> ScratchFolder::own_homes() const {
+    std::vector<std::string> env;
+    for (const char* name :
+         {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"}) {
+        const std::filesystem::path home = path / "homes" / name;
+        std::error_code error;
+        std::filesystem::create_directories(home, error);
+        env.push_back(std::string(name) + "=" + home.string());
+    }
+    return env;
 }
 
 ScratchFolder::~ScratchFolder() {

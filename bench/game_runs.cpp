@@ -107,25 +107,28 @@ std::string recorded_game_script(const std::string& recording, int warmup_second
     return script;
 }
 
-GameRun run_game(const std::string& script, const std::vector<std::string>* window_env) {
+GameRun run_game(const std::string& script, const WindowRun* window) {
     GameRun run;
     const ScratchFolder folder;
     if (folder.path.empty()) return run;
     std::ofstream(folder.path / "script.txt") << script;
-    std::vector<std::string> args = {TUNDO_EXE};
-    if (window_env)
-        args.insert(args.end(), {"--replay", "script.txt"});
+    std::vector<std::string> args = {window ? window->tundo : TUNDO_EXE};
+    if (window)
+        args.insert(args.end(), {"--replay", "script.txt", "--no-pause-when-inactive"});
     else
         args.insert(args.end(), {"--headless", "--script", "script.txt"});
     args.insert(args.end(), {"--out", "."});
-    run.child = run_child(args, window_env ? *window_env : std::vector<std::string>{}, folder.path);
+    std::vector<std::string> env = folder.own_homes();
+    if (window) env.insert(env.end(), window->env.begin(), window->env.end());
+    run.child = run_child(args, env, folder.path, window ? window->server : -1);
     if (run.child.status != 0) return run;
     std::vector<Mark> marks;
     for (const ChildLine& line : run.child.lines) {
         if (line.text != "mark" + std::to_string(marks.size())) return run;
         const std::int64_t emulated = emulated_ns_in(folder.path / (line.text + ".json"));
         if (emulated < 0) return run;
-        marks.push_back({line.wall_ns, emulated, line.cpu_seconds});
+        marks.push_back(
+            {line.wall_ns, emulated, line.cpu_seconds, line.wakes, line.watched_cpu_seconds});
     }
     run.marks = std::move(marks);
     return run;

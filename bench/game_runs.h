@@ -27,6 +27,8 @@ struct Mark {
     std::int64_t wall_ns;
     std::int64_t emulated_ns;
     double cpu_seconds;
+    long wakes;
+    double server_cpu_seconds; // the X server's the window draws on, 0 without one
 };
 
 struct GameRun {
@@ -34,6 +36,15 @@ struct GameRun {
     std::vector<Mark> marks; // empty unless the run ended well with every mark
 };
 
-// Plays the script with `tundo --headless`, or with `tundo --replay` in the window when
-// `window_env` is given (its NAME=VALUE entries added to the environment), in a scratch folder.
-GameRun run_game(const std::string& script, const std::vector<std::string>* window_env);
+// A game in the window: the tundo run, what its environment adds (NAME=VALUE: the display, the
+// drivers) and the pid of the X server it draws on, or -1.
+struct WindowRun {
+    std::string tundo;
+    std::vector<std::string> env;
+    pid_t server = -1;
+};
+
+// Plays the script with `tundo --headless`, or in the window with `tundo --replay` when `window`
+// is given, in a scratch folder that holds its settings, data and cache folders too. The window
+// plays on when it is not the focused one, as a figure's window never is.
+GameRun run_game(const std::string& script, const WindowRun* window);

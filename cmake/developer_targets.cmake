@@ -27,7 +27,11 @@ target_compile_definitions(tundo_tests PRIVATE
   TUNDO_CMAKE="${CMAKE_COMMAND}" TUNDO_VERSION="${PROJECT_VERSION}")
 add_dependencies(tundo_tests tundo tundo_demo tundo_level tundo_icons tundo_png_module)
 add_dependencies(tundo_tests tundo_store_harness)
-gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy")
+# LeakSanitizer, in the sanitizer build, passes over what system libraries keep to the end, in the
+# tests and in the programs they run.
+gtest_discover_tests(tundo_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy"
+  ENVIRONMENT_MODIFICATION
+  "LSAN_OPTIONS=set:suppressions=${CMAKE_SOURCE_DIR}/tests/lsan_suppressions.txt")
 
 file(GLOB bench_sources CONFIGURE_DEPENDS bench/*.cpp)
 add_executable(tundo_bench ${bench_sources})
@@ -47,6 +51,9 @@ target_include_directories(tundo_figures PRIVATE "${CMAKE_SOURCE_DIR}")
 target_compile_definitions(tundo_figures PRIVATE TUNDO_EXE="$<TARGET_FILE:tundo>")
 target_link_libraries(tundo_figures PRIVATE tundo_core)
 add_dependencies(tundo_figures tundo)
+# The figures' own test: that they end, and leave the user's folders alone.
+target_compile_definitions(tundo_tests PRIVATE TUNDO_FIGURES_EXE="$<TARGET_FILE:tundo_figures>")
+add_dependencies(tundo_tests tundo_figures)
 
 # A bot that plays whole games through the real executable, headless, steering by the field it
 # reads back at every stop; the tests run short games of it, README's "The bot" a long one.

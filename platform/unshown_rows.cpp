@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -45,4 +46,35 @@ bool UnshownRows::gather(const Colours& colours) {
 void UnshownRows::shown(const Colours& colours) {
     rows_ = no_row;
     colours_ = colours;
+}
+
+const std::vector<ChangedRun>& ShownFrame::changed_runs(RowSpan rows, bool all) {
+    runs_.clear();
+    for (int y = rows.first; y <= rows.last; ++y) {
+        const std::uint8_t* now = frame_pixels() + std::ptrdiff_t{y} * screen_width;
+        std::uint8_t* shown = shown_.data() + std::ptrdiff_t{y} * screen_width;
+        int first = 0;
+        int last = screen_width - 1;
+        if (!all) {
+            if (std::memcmp(now, shown, screen_width) == 0) continue;
+            while (now[first] == shown[first]) ++first;
+            while (now[last] == shown[last]) --last;
+        }
+        std::memcpy(shown + first, now + first, std::size_t(last - first + 1));
+        if (!runs_.empty() && runs_.back().rows.last == y - 1) {
+            ChangedRun& run = runs_.back();
+            run = {{run.rows.first, y},
+                   std::min(run.first_column, first),
+                   std::max(run.last_column, last)};
+        } else {
+            runs_.push_back({{y, y}, first, last});
+        }
+    }
+    return runs_;
+}
+
+std::vector<RowSpan> rows_of(const std::vector<ChangedRun>& runs) {
+    std::vector<RowSpan> rows;
+    for (const ChangedRun& run : runs) rows.push_back(run.rows);
+    return rows;
 }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 // The 16 colours as 32-bit opaque pixels, in the layout the backend's pixels have.
 using Colours = std::array<std::uint32_t, 16>;
@@ -28,6 +29,8 @@ class UnshownRows {
     // these colours.
     bool gather(const Colours& colours);
     RowSpan rows() const { return rows_; }
+    // True when the colours differ from those last shown in: every row is to be shown anew.
+    bool recoloured(const Colours& colours) const { return colours != colours_; }
     // They have been shown, in these colours.
     void shown(const Colours& colours);
 
@@ -35,3 +38,28 @@ class UnshownRows {
     RowSpan rows_{0, screen_height - 1};
     Colours colours_{};
 };
+
+// Neighbouring rows that changed, and the columns from the first to the last that changed in
+// any of them.
+struct ChangedRun {
+    RowSpan rows;
+    int first_column;
+    int last_column;
+};
+
+// The screen's colour numbers as a backend last showed them, so that of the rows drawn on it
+// shows again only what changed: the game draws over much that stays the same, and moving, the
+// snake changes a few pixels of a few rows.
+class ShownFrame {
+  public:
+    // The runs of rows among `rows` whose colour numbers differ from those shown, first to last;
+    // with `all`, every row of `rows`, whole, in one run. They are then taken as shown.
+    const std::vector<ChangedRun>& changed_runs(RowSpan rows, bool all);
+
+  private:
+    std::vector<std::uint8_t> shown_ = std::vector<std::uint8_t>(screen_width * screen_height);
+    std::vector<ChangedRun> runs_;
+};
+
+// The rows of the runs, for a backend that shows whole rows.
+std::vector<RowSpan> rows_of(const std::vector<ChangedRun>& runs);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include <utility>
 #include <vector>
 
 struct TempDir {
@@ -39,13 +40,23 @@ struct RunResult {
     std::string err;
 };
 
-// Runs `command` (a shell command line) in `dir`, capturing its output. The user's settings and
-// pictures folder are not the test's: the settings are looked for in the folder's own .config.
+// The desktop's settings, data, cache and state folders of a program a test runs, under the
+// test's own folder: never the user's, which a window would read and write (its settings, the
+// renderer probe's answer and the graphics driver's shader cache).
+inline const std::vector<std::pair<std::string, std::string>> own_homes = {
+    {"XDG_CONFIG_HOME", ".config"},
+    {"XDG_DATA_HOME", ".local/share"},
+    {"XDG_CACHE_HOME", ".cache"},
+    {"XDG_STATE_HOME", ".local/state"}};
+
+// Runs `command` (a shell command line) in `dir`, capturing its output, with the folder's own
+// homes (own_homes) and no pictures folder of the user's.
 inline RunResult run_in(const TempDir& dir, const std::string& command) {
-    const std::string line = "cd '" + dir.path.string() +
-                             "' && export XDG_CONFIG_HOME=\"$PWD/.config\" && "
-                             "unset XDG_PICTURES_DIR && " +
-                             command + " > .stdout 2> .stderr < /dev/null";
+    std::string homes;
+    for (const auto& [name, folder] : own_homes) homes += " " + name + "=\"$PWD/" + folder + "\"";
+    const std::string line = "cd '" + dir.path.string() + "' && export" + homes +
+                             " && unset XDG_PICTURES_DIR && " + command +
+                             " > .stdout 2> .stderr < /dev/null";
     const int status = std::system(line.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(dir / ".stdout"),
             read_file(dir / ".stderr")};

@@ -5,6 +5,7 @@
 #include "environment.h"
 #include "run_helpers.h"
 #include "xvfb.h"
+#include "xwd_picture.h"
 
 #include <chrono>
 #include <cstdint>
@@ -26,48 +27,6 @@ constexpr int picture_x = (screen_width - 640 * scale) / 2;
 constexpr int picture_y = (screen_height - 480 * scale) / 2;
 constexpr std::uint32_t black = 0x000000;
 constexpr std::uint32_t white = 0xffffff; // the root window's, which a window leaves showing
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels; // 0xRRGGBB, row by row
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
-};
-
-std::uint32_t big_endian(const std::string& data, std::size_t at) {
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value = value << 8 | std::uint8_t(data[at + i]);
-    return value;
-}
-
-// What xwd wrote of the root window: its header's fields in big-endian order, a colour map, then
-// the pixels, row by row, each of three or four bytes in the server's byte order.
-Picture from_xwd(const std::string& data) {
-    Picture picture;
-    if (data.size() < 100) return picture;
-    const std::uint32_t header_size = big_endian(data, 0);
-    const int width = int(big_endian(data, 16));
-    const int height = int(big_endian(data, 20));
-    const bool lsb_first = big_endian(data, 28) == 0;
-    const std::size_t bytes = big_endian(data, 44) / 8;
-    const std::size_t line = big_endian(data, 48);
-    const std::size_t colours = big_endian(data, 76);
-    const std::size_t start = header_size + colours * 12;
-    if ((bytes != 3 && bytes != 4) || line < width * bytes || data.size() < start + line * height)
-        return picture;
-    picture.width = width;
-    picture.height = height;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const auto* p =
-                reinterpret_cast<const std::uint8_t*>(data.data()) + start + line * y + x * bytes;
-            std::uint32_t pixel = 0;
-            for (std::size_t i = 0; i < bytes; ++i)
-                pixel |= std::uint32_t(p[i]) << 8 * (lsb_first ? i : bytes - 1 - i);
-            picture.pixels.push_back(pixel & 0xffffff);
-        }
-    return picture;
-}
 
 // The screen as the game's shot wrote it, through the palette.
 Picture from_png(const std::string& path) {
@@ -142,7 +101,7 @@ TEST(WholeScreen, WithoutAWindowManagerF11ShowsThePictureWholeAndCentredAndF11Gi
     TempDir dir;
     ScopedEnvironment environment;
     environment.set("DISPLAY", x_server.display());
-    environment.set("XDG_CONFIG_HOME", dir / "config");
+    for (const auto& [name, folder] : own_homes) environment.set(name, dir / folder);
     for (const char* name : {"SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "XDG_PICTURES_DIR"})
         environment.set(name, std::nullopt);
     write_file(dir / "game.txt", "wait 1\nshot title\nwait 3600\n");

@@ -18,6 +18,7 @@ class XvfbDisplay {
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
     const std::string& display() const { return display_; } // ":91"
+    pid_t pid() const { return pid_; }                      // the server's, or -1
 
   private:
     void stop();

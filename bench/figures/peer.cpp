@@ -27,9 +27,11 @@ std::optional<PeerFigures> measure_peer(int warmup_seconds, int seconds) {
     if (pid < 0) return std::nullopt;
     std::this_thread::sleep_for(std::chrono::seconds(warmup_seconds));
     const double cpu_at_start = child_cpu_seconds(pid);
+    const double server_at_start = child_cpu_seconds(display.pid());
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double cpu = child_cpu_seconds(pid) - cpu_at_start;
+    const double server = child_cpu_seconds(display.pid()) - server_at_start;
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double peak = child_peak_rss_mib(pid);
@@ -38,5 +40,5 @@ std::optional<PeerFigures> measure_peer(int warmup_seconds, int seconds) {
         std::fprintf(stderr, "tundo_figures: dosbox ended before it was measured\n");
         return std::nullopt;
     }
-    return PeerFigures{100 * cpu / wall, peak};
+    return PeerFigures{100 * cpu / wall, 100 * server / wall, peak};
 }

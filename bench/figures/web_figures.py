@@ -6,9 +6,10 @@ Figures of the web page, each taken side by side with the desktop window in one 
 of the site's files, raw, gzip -9 and, where Debian's brotli is installed, brotli; the time from
 a page's load to its first picture and to the title screen as the desktop's headless run shows
 it; Chromium's CPU while the page waits at the title and while it replays the recorded game FILE
-(index.html?replay=NAME), beside a window (`tundo --replay`, under an Xvfb of its own with SDL's
-dummy audio, as build/tundo_figures runs it) doing the same at the same time, and a Chromium on
-a blank page beside them; and the drift of emulated time from the wall clock in both. With
+(index.html?replay=NAME), beside a window doing the same at the same time (under an Xvfb of its
+own with SDL's dummy audio, as build/tundo_figures runs it: at the title a player's window,
+`tundo` alone, as the page is a player's; moving `tundo --replay`), and a Chromium on a blank
+page beside them; and the drift of emulated time from the wall clock in both. With
 --before, the site of an earlier web build is measured too, under its folder's name, beside
 this one in each load and each stretch, so that a change is measured before and after in one
 run; given again, each such build is. The sites are served
@@ -18,6 +19,7 @@ each figure is taken.
 
 import argparse
 import base64
+import ctypes
 import json
 import os
 import pathlib
@@ -190,8 +192,27 @@ def page_loads(site_url, title, loads):
     return first, again
 
 
+class CpuClock(ctypes.Structure):
+    _fields_ = [("seconds", ctypes.c_long), ("nanoseconds", ctypes.c_long)]
+
+
+LIBC = ctypes.CDLL(None, use_errno=True)
+
+
+def cpu_seconds(pid, ticks):
+    """A process's CPU time, all its threads, from its CPU clock, to the nanosecond: /proc's
+    utime and stime (`ticks`, the fallback) are in ticks of 10 ms, too coarse for a window that
+    sleeps most of the time."""
+    clock = ctypes.c_int()
+    reading = CpuClock()
+    if (LIBC.clock_getcpuclockid(pid, ctypes.byref(clock)) != 0
+            or LIBC.clock_gettime(clock, ctypes.byref(reading)) != 0):
+        return ticks / TICKS
+    return reading.seconds + reading.nanoseconds / 1e9
+
+
 def process_times():
-    """{pid: (parent pid, utime + stime in seconds)} of every process."""
+    """{pid: (parent pid, CPU seconds)} of every process."""
     table = {}
     for entry in os.listdir("/proc"):
         if not entry.isdigit():
@@ -201,7 +222,8 @@ def process_times():
         except OSError:
             continue
         fields = text[text.rfind(")") + 2:].split()
-        table[int(entry)] = (int(fields[1]), (int(fields[11]) + int(fields[12])) / TICKS)
+        table[int(entry)] = (int(fields[1]),
+                             cpu_seconds(int(entry), int(fields[11]) + int(fields[12])))
     return table
 
 
@@ -245,16 +267,20 @@ def cpu_by_kind(before, after):
 
 
 class Window:
-    """`tundo --replay` of a script at scale 1 under an Xvfb of its own, with SDL's dummy audio;
-    the names its outputs print are stamped as they come. Its settings, data, cache and state
-    folders are of its own, in its scratch folder, so that it never reads or writes the user's;
-    it plays on when it is not the focused window, as a figure's window never is."""
+    """A window under an Xvfb of its own at scale 1, with SDL's dummy audio: `tundo --replay` of
+    a script, whose outputs' names are stamped as they come, or with no script a player's
+    window, `tundo` alone, as a player starts it, left at the title. Its settings, data, cache
+    and state folders are of its own, in its scratch folder, so that it never reads or writes the
+    user's; it plays on when it is not the focused window, as a figure's window never is."""
 
     def __init__(self, tundo, script):
         self.folder = tempfile.TemporaryDirectory(prefix="tundo-window-")
         self.work = pathlib.Path(self.folder.name)
-        (self.work / "script.txt").write_text(script)
-        (self.work / "out").mkdir()
+        replay = []
+        if script is not None:
+            (self.work / "script.txt").write_text(script)
+            (self.work / "out").mkdir()
+            replay = ["--replay", "script.txt", "--out", "out"]
         homes = {name: self.work / name.lower() for name in
                  ["XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"]}
         for home in homes.values():
@@ -272,9 +298,9 @@ class Window:
         env = dict(os.environ, DISPLAY=":" + number, SDL_VIDEODRIVER="x11",
                    SDL_AUDIODRIVER="dummy", **{name: str(home) for name, home in homes.items()})
         self.game = subprocess.Popen(
-            [tundo, "--replay", "script.txt", "--out", "out", "--scale", "1",
-             "--no-pause-when-inactive"], cwd=self.work, env=env, stdout=subprocess.PIPE,
-            stderr=subprocess.DEVNULL)
+            [tundo] + replay + ["--scale", "1", "--no-pause-when-inactive"], cwd=self.work,
+            env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.replaying = script is not None
         self.lines = {}
         self.reader = threading.Thread(target=self.read_lines, daemon=True)
         self.reader.start()
@@ -284,7 +310,10 @@ class Window:
             self.lines[line.decode().strip()] = time.monotonic()
 
     def drift_ms(self):
-        """Wall time less emulated time from mark0 to mark1, as build/tundo_figures takes it."""
+        """Wall time less emulated time from mark0 to mark1, as build/tundo_figures takes it;
+        none for a player's window, which has no marks."""
+        if not self.replaying:
+            return None
         wait_for("the window's marks", lambda: True if "mark1" in self.lines else None, 30)
         emulated = [json.loads((self.work / "out" / name).read_text())["emulated_ns"] / 1e6
                     for name in ("mark0.json", "mark1.json")]
@@ -376,7 +405,8 @@ def stretch(settings, urls, window_script, seconds):
 
 
 def stretches(settings, site_urls, recording, seconds):
-    """At the title, then moving: each a stretch of the pages and the window side by side."""
+    """At the title, then moving: each a stretch of the pages and the window side by side, like
+    beside like: at the title a player's page and a player's window, moving a replay in each."""
     warmup_ns = settings.warmup * SECOND_NS
     # The window's marks span the page's stretch and its two edges.
     marks = (warmup_ns + EDGE_MS * 10 ** 6 // 2,
@@ -384,8 +414,8 @@ def stretches(settings, site_urls, recording, seconds):
     end = marks[1] + WINDOW_SLACK_S * SECOND_NS
     return {
         kind: stretch(settings, {site: url + page for site, url in site_urls.items()},
-                      cut_script(script, end, marks), seconds)
-        for kind, page, script in [("title", "/index.html", ""),
+                      None if script is None else cut_script(script, end, marks), seconds)
+        for kind, page, script in [("title", "/index.html", None),
                                    ("moving", "/index.html?replay=moving.script", recording)]}
 
 
@@ -450,7 +480,8 @@ def report_drift(runs, seconds, sites):
         of = [run[kind] for run in runs]
         for site in sites:
             print_spread("%s, %s" % (site, kind), [r[site]["drift"] for r in of], "ms")
-        print_spread("window, %s" % kind, [r["window_drift"] for r in of], "ms")
+        if of[0]["window_drift"] is not None:
+            print_spread("window, %s" % kind, [r["window_drift"] for r in of], "ms")
 
 
 def read_settings():

@@ -1,5 +1,7 @@
 #include "platform/sdl/renderer_choice.h"
 
+#include "platform/sdl/probe_memory.h"
+
 #include <SDL_opengl.h>
 
 #include <algorithm>
@@ -7,11 +9,14 @@
 #include <cctype>
 #include <cstring>
 #include <fcntl.h>
+#include <link.h>
+#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,13 +36,27 @@ std::string gl_renderer_name(SDL_Renderer* renderer) {
     return name ? reinterpret_cast<const char*>(name) : "";
 }
 
-// Writes 'A' and the OpenGL renderer string when an accelerated renderer can be made on this
-// display, nothing when none can (an SDL_RENDER_DRIVER may name one that is not); a driver's
-// complaints go nowhere, as the game's own renderer will repeat any that matter.
-[[noreturn]] void probe_in_child(int out) {
+std::vector<std::string> loaded_libraries() {
+    std::vector<std::string> libraries;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* list) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                static_cast<std::vector<std::string>*>(list)->emplace_back(info->dlpi_name);
+            return 0;
+        },
+        &libraries);
+    return libraries;
+}
+
+// Writes a line of what it found: 'A' and the OpenGL renderer string when an accelerated renderer
+// can be made on this display, 'N' when none can (an SDL_RENDER_DRIVER may name one that is not);
+// then a line for each library it has loaded, and "done". A driver's complaints go nowhere, as
+// the game's own renderer will repeat any that matter. Then it keeps its connection to the
+// display until `hold` is closed.
+[[noreturn]] void probe_in_child(int out, int hold) {
     const int quiet = open("/dev/null", O_WRONLY);
     if (quiet >= 0) dup2(quiet, STDERR_FILENO);
-    std::string found;
+    std::string found = "N";
     if (SDL_Init(SDL_INIT_VIDEO) == 0) {
         SDL_Window* window = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
         SDL_Renderer* renderer =
@@ -47,27 +66,60 @@ std::string gl_renderer_name(SDL_Renderer* renderer) {
             (info.flags & SDL_RENDERER_ACCELERATED))
             found = "A" + gl_renderer_name(renderer);
     }
+    found += "\n";
+    for (const std::string& library : loaded_libraries()) found += "library " + library + "\n";
+    found += "done\n";
     for (std::size_t done = 0; done < found.size();) {
         const ssize_t wrote = write(out, found.data() + done, found.size() - done);
         if (wrote <= 0) break;
         done += std::size_t(wrote);
     }
+    close(out);
+    char ignored;
+    while (read(hold, &ignored, 1) > 0) {}
     _exit(0);
 }
 
-// What the child wrote before it ended; a child that hangs is ended and has found nothing.
+// What the child wrote before it closed its end; a child that hangs is ended and has found
+// nothing.
 std::string read_probe(int from, pid_t child) {
     std::string found;
     pollfd wait_for{from, POLLIN, 0};
     char chunk[256];
-    while (poll(&wait_for, 1, probe_limit_ms) > 0) {
+    for (;;) {
+        if (poll(&wait_for, 1, probe_limit_ms) <= 0) {
+            kill(child, SIGKILL);
+            return "";
+        }
         const ssize_t got = read(from, chunk, sizeof chunk);
-        if (got <= 0) break;
+        if (got <= 0) return found;
         found.append(chunk, std::size_t(got));
     }
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    return found;
+}
+
+// The probe's answer, and the libraries it had loaded; none unless it told all of it.
+struct Probed {
+    RendererChoice kind;
+    std::vector<std::string> libraries;
+    bool whole = false;
+};
+
+Probed probed(const std::string& found) {
+    Probed answer{found.starts_with("A") &&
+                          !software_rasteriser(found.substr(1, found.find('\n') - 1))
+                      ? RendererChoice::accelerated
+                      : RendererChoice::software,
+                  {}};
+    for (std::size_t start = found.find('\n'), end; start < found.size(); start = end) {
+        ++start;
+        end = std::min(found.find('\n', start), found.size());
+        const std::string line = found.substr(start, end - start);
+        if (line.starts_with("library "))
+            answer.libraries.push_back(line.substr(8));
+        else if (line == "done")
+            answer.whole = end < found.size();
+    }
+    return answer;
 }
 
 SDL_Renderer* accelerated_renderer(SDL_Window* window) {
@@ -105,22 +157,47 @@ bool software_rasteriser(std::string_view gl_renderer) {
                        [&](const char* rasteriser) { return name.find(rasteriser) != name.npos; });
 }
 
-RendererChoice settled_renderer(RendererChoice choice) {
-    if (choice != RendererChoice::automatic) return choice;
-    int ends[2];
-    if (pipe(ends) != 0) return RendererChoice::accelerated;
+SettledRenderer::SettledRenderer(RendererChoice choice, const std::string& memory) : kind_(choice) {
+    if (choice != RendererChoice::automatic) return;
+    if (const std::optional<RendererChoice> remembered = remembered_renderer(memory)) {
+        kind_ = *remembered;
+        return;
+    }
+    int out[2];
+    int hold[2];
+    // Without a probe, the accelerated renderer SDL would choose itself.
+    kind_ = RendererChoice::accelerated;
+    if (pipe2(out, O_CLOEXEC) != 0) return;
+    if (pipe2(hold, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return;
+    }
     const pid_t child = fork();
     if (child == 0) {
-        close(ends[0]);
-        probe_in_child(ends[1]);
+        close(out[0]);
+        close(hold[1]);
+        probe_in_child(out[1], hold[0]);
     }
-    close(ends[1]);
-    // Without a probe, the accelerated renderer SDL would choose itself.
-    const std::string found = child > 0 ? read_probe(ends[0], child) : "A";
-    close(ends[0]);
-    return found.starts_with("A") && !software_rasteriser(found.substr(1))
-               ? RendererChoice::accelerated
-               : RendererChoice::software;
+    close(out[1]);
+    close(hold[0]);
+    hold_ = hold[1];
+    probe_ = child;
+    if (child < 0) {
+        close(out[0]);
+        return;
+    }
+    const Probed answer = probed(read_probe(out[0], child));
+    close(out[0]);
+    kind_ = answer.kind;
+    if (answer.whole) remember_renderer(memory, kind_, answer.libraries);
+}
+
+void SettledRenderer::display_taken() {
+    if (hold_ >= 0) close(hold_);
+    hold_ = -1;
+    if (probe_ > 0) waitpid(probe_, nullptr, 0);
+    probe_ = -1;
 }
 
 SDL_Renderer* create_renderer(SDL_Window* window, RendererChoice kind, bool or_other) {

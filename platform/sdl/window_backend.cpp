@@ -15,6 +15,7 @@
 #include "platform/sdl/pause_notice.h"
 #include "platform/sdl/renderer_choice.h"
 #include "platform/sdl/window_manager.h"
+#include "platform/sdl/window_surface.h"
 #include "platform/unshown_rows.h"
 
 #include <SDL.h>
@@ -112,7 +113,11 @@ class WindowBackend : public Backend {
     void resized(int width, int height);
     bool frame_pending();
     void show_frame();
-    bool upload(RowSpan rows, const Colours& colours);
+    bool draw_on_surface(const Colours& colours);
+    bool draw_with_renderer(const Colours& colours);
+    const std::vector<ChangedRun>& changed_runs(const Colours& colours);
+    bool upload(const std::vector<RowSpan>& runs, const Colours& colours);
+    void log_uploads(const std::vector<RowSpan>& runs);
     void release();
 
     WindowOptions options_;
@@ -125,7 +130,16 @@ class WindowBackend : public Backend {
     KeyEvents keys_{options_.turn_keys};
     GamePads pads_;
     AudioOut audio_;
-    UnshownRows unshown_; // what the texture has still to take
+    UnshownRows unshown_;    // what the window has still to show
+    ShownFrame shown_frame_; // what it shows, by which the rows that changed are told
+    // With SDL's software renderer at whole-number scales, the backend draws the window's surface
+    // itself (window_surface), and the renderer only the paused frames over it.
+    bool on_surface_ = false;
+    SDL_Surface* surface_ = nullptr;
+    // What the window draws from (its surface, or the renderer's texture) does not hold the
+    // screen: to begin with, after the window's size or mode changed, after the paused frame was
+    // drawn over the surface, or after a failed upload.
+    bool picture_lost_ = true;
     bool window_changed_ = true;
     bool shown_ = false;
     int scale_ = 0; // the window's whole-number scale, as last opened or resized
@@ -141,12 +155,15 @@ class WindowBackend : public Backend {
     std::int64_t origin_ns_ = 0;
     std::int64_t next_frame_ns_ = 0;
     std::int64_t sounding_until_ns_ = 0; // emulated time until which the audio has work
+    std::int64_t replay_due_ns_ = 0;     // when the replay's next command is due
 };
 
 bool WindowBackend::open() {
     choose_video_drivers();
-    const RendererChoice renderer_kind = settled_renderer(options_.renderer);
+    SettledRenderer settled(options_.renderer, options_.renderer_memory);
+    const RendererChoice renderer_kind = settled.kind();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    settled.display_taken();
     sdl_started_ = true;
     no_display_ = invisible_driver_not_asked_for();
     if (no_display_) return false;
@@ -162,6 +179,14 @@ bool WindowBackend::open() {
     renderer_ =
         create_renderer(window_, renderer_kind, options_.renderer == RendererChoice::automatic);
     if (!renderer_) return false;
+    // SDL's software renderer draws on the window's surface, which it has made by now; any other
+    // renderer must never have one made.
+    SDL_RendererInfo info;
+    if (!options_.smooth && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+        std::strcmp(info.name, "software") == 0) {
+        const SDL_Surface* surface = SDL_GetWindowSurface(window_);
+        on_surface_ = surface && surface->format->BytesPerPixel == 4;
+    }
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                  screen_width, screen_height);
     if (!texture_) return false;
@@ -198,20 +223,22 @@ void WindowBackend::service() {
     if (options_.replay) {
         const std::optional<std::int64_t> due = options_.replay->run_due();
         if (!due) end_program(0);
+        replay_due_ns_ = *due;
         next_ns = std::min(next_ns, *due);
     }
     service_at(next_ns);
 }
 
-// The game waits and nothing changes before until_ns: the window shows what changed, then
-// sleeps until emulated time is due on the wall clock, or until an event comes, which a service
-// then takes at the emulated time it came. A replay's presses and a sounding queue keep their
-// regular services instead.
+// The game waits and nothing changes before until_ns, nor before a replay's next command: the
+// window shows what changed, then sleeps until emulated time is due on the wall clock, or until
+// an event comes, which a service then takes at the emulated time it came. A sounding queue keeps
+// its regular services instead.
 std::int64_t WindowBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
     const bool sounding = audio_.is_open() && sounding_until_ns_ > now;
-    const std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
-    if (options_.replay || sounding || horizon - now < shortest_idle_sleep_ns) return until_ns;
+    std::int64_t horizon = std::min(until_ns, now + longest_idle_sleep_ns);
+    if (options_.replay) horizon = std::min(horizon, replay_due_ns_);
+    if (sounding || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     origin_ns_ = pacing_origin(now, wall_ns(), origin_ns_);
     std::int64_t resume = horizon;
@@ -365,6 +392,7 @@ bool WindowBackend::set_whole_screen(bool whole) {
     }
     SDL_ShowCursor(whole ? SDL_DISABLE : SDL_ENABLE);
     window_changed_ = true;
+    picture_lost_ = true;
     return true;
 }
 
@@ -389,7 +417,10 @@ bool WindowBackend::set_own_whole_screen(bool whole) {
 
 // Paused or not, the window is drawn again, and a new size may be remembered.
 void WindowBackend::window_event(const SDL_WindowEvent& event) {
-    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) resized(event.data1, event.data2);
+    if (event.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        resized(event.data1, event.data2);
+        picture_lost_ = true;
+    }
     window_changed_ = true;
 }
 
@@ -417,14 +448,7 @@ void WindowBackend::show_frame() {
     }
     const Colours colours = palette_colours();
     if (!frame_pending()) return;
-    if (!unshown_.rows().empty()) {
-        if (!upload(unshown_.rows(), colours)) return;
-        unshown_.shown(colours);
-    }
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    if (paused_) draw_pause_notice(renderer_, notice_);
-    SDL_RenderPresent(renderer_);
+    if (!(on_surface_ && !paused_ ? draw_on_surface(colours) : draw_with_renderer(colours))) return;
     window_changed_ = false;
     if (!options_.frame_log) return;
     ++options_.frame_log->presents;
@@ -432,16 +456,79 @@ void WindowBackend::show_frame() {
     if (options_.frame_log->presented) options_.frame_log->presented();
 }
 
-// Only the rows given go to the texture, converted through the palette; the rest keep theirs.
-bool WindowBackend::upload(RowSpan rows, const Colours& colours) {
-    const SDL_Rect area{0, rows.first, screen_width, rows.last - rows.first + 1};
-    void* texels;
-    int pitch;
-    if (SDL_LockTexture(texture_, &area, &texels, &pitch) != 0) return false;
-    convert_rows(rows, colours, texels, pitch);
-    SDL_UnlockTexture(texture_);
-    if (options_.frame_log) options_.frame_log->uploads.push_back(rows);
+// What changed, scaled into the window's surface and sent, and no more; the whole window where
+// the surface was lost (cleared to black first) or the window changed. False when nothing was
+// sent. A surface too small for the screen, on a whole screen smaller than it, is the
+// renderer's.
+bool WindowBackend::draw_on_surface(const Colours& colours) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) return false;
+    if (surface->w < screen_width || surface->h < screen_height) return draw_with_renderer(colours);
+    if (surface != surface_) picture_lost_ = true;
+    surface_ = surface;
+    const bool whole = picture_lost_ || window_changed_;
+    if (picture_lost_) {
+        if (SDL_FillRect(surface, nullptr,
+                         SDL_MapRGBA(surface->format, 0, 0, 0, SDL_ALPHA_OPAQUE)) != 0)
+            return false;
+    }
+    const std::vector<ChangedRun>& runs = changed_runs(colours);
+    const std::vector<SDL_Rect> rects =
+        draw_runs(*surface, layout_on(*surface), runs, surface_colours(*surface->format));
+    if (whole) return SDL_UpdateWindowSurface(window_) == 0;
+    return !rects.empty() &&
+           SDL_UpdateWindowSurfaceRects(window_, rects.data(), int(rects.size())) == 0;
+}
+
+// The renderer clears the window, copies the texture at the screen's scale and presents it,
+// with the pause notice over it while paused.
+bool WindowBackend::draw_with_renderer(const Colours& colours) {
+    // With the surface drawn by the backend, the texture is drawn only for the paused frames,
+    // over the surface, which is then lost: it takes every row.
+    const std::vector<RowSpan> rows =
+        on_surface_ ? std::vector<RowSpan>{{0, screen_height - 1}} : rows_of(changed_runs(colours));
+    if (on_surface_) {
+        picture_lost_ = true;
+        log_uploads(rows);
+    }
+    if (!upload(rows, colours)) {
+        picture_lost_ = true;
+        return false;
+    }
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    if (paused_) draw_pause_notice(renderer_, notice_);
+    SDL_RenderPresent(renderer_);
     return true;
+}
+
+// What the window draws from has still to take: the runs of rows that changed since it last
+// took them, all of them in new colours or where it was lost. They are then taken as shown.
+const std::vector<ChangedRun>& WindowBackend::changed_runs(const Colours& colours) {
+    const bool all = picture_lost_ || unshown_.recoloured(colours);
+    const std::vector<ChangedRun>& runs =
+        shown_frame_.changed_runs(all ? RowSpan{0, screen_height - 1} : unshown_.rows(), all);
+    unshown_.shown(colours);
+    picture_lost_ = false;
+    log_uploads(rows_of(runs));
+    return runs;
+}
+
+// Only the rows given go to the texture, converted through the palette; the rest keep theirs.
+bool WindowBackend::upload(const std::vector<RowSpan>& runs, const Colours& colours) {
+    for (const RowSpan& rows : runs) {
+        const SDL_Rect area{0, rows.first, screen_width, rows.last - rows.first + 1};
+        void* texels;
+        int pitch;
+        if (SDL_LockTexture(texture_, &area, &texels, &pitch) != 0) return false;
+        convert_rows(rows, colours, texels, pitch);
+        SDL_UnlockTexture(texture_);
+    }
+    return true;
+}
+
+void WindowBackend::log_uploads(const std::vector<RowSpan>& runs) {
+    if (options_.frame_log && !runs.empty()) options_.frame_log->uploads.push_back(runs);
 }
 
 void WindowBackend::release() {

@@ -34,7 +34,8 @@ struct AudioLog;
 
 // What the window did with its frames, for the tests to watch.
 struct FrameLog {
-    std::vector<RowSpan> uploads; // the rows converted into the texture, one span an upload
+    // The rows converted at each frame that converted some: the runs of those that changed.
+    std::vector<std::vector<RowSpan>> uploads;
     int presents = 0;
     int paused_presents = 0; // of those, the ones that showed the window paused
     // Called after each present, so that a test may read back what the window shows.
@@ -47,6 +48,9 @@ struct WindowOptions {
     bool smooth = false; // fill the window at any scale, filtered, rather than at whole ones
     int volume = default_volume; // 0 to loudest_volume; 0 opens no sound device
     RendererChoice renderer = RendererChoice::automatic;
+    // The file that keeps what the renderer probe found for automatic (probe_memory); empty for
+    // none, which probes at every start.
+    std::string renderer_memory;
     TurnKeys turn_keys{}; // keys that turn the snake as the arrows do, while it is steered
     // Keys from a recording; the keyboard then only switches the screen and takes screenshots.
     std::unique_ptr<ScriptPlayer> replay;

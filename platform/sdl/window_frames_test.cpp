@@ -1,9 +1,10 @@
-// The frames the window shows: every drawing marks the rows it writes, only those rows go to the
-// texture, and a screen with nothing new is not presented again.
+// The frames the window shows: every drawing marks the rows it writes, of those only the rows that
+// changed are converted and shown, and a screen with nothing new is not presented again.
 #include "platform/screen.h"
 #include "platform/screen_state.h"
 #include "platform/sdl/window_test_helpers.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -83,11 +84,14 @@ TEST(WindowFrames, TwoDrawingsMarkTheRowsFromTheHighestToTheLowest) {
     EXPECT_EQ(take_changed_rows(), (RowSpan{100, 310}));
 }
 
-class WindowFramesTest : public ::testing::Test {
+// Sharp, the backend draws the window's surface itself; smooth, SDL's renderer draws the window
+// from its texture. Either takes only what changed.
+class WindowFramesTest : public ::testing::TestWithParam<bool> {
   protected:
     void SetUp() override {
         WindowOptions options;
         options.frame_log = &log_;
+        options.smooth = GetParam();
         backend_ = open_test_window(std::move(options));
         ASSERT_NE(backend_, nullptr);
         set_screen_mode();
@@ -120,14 +124,14 @@ class WindowFramesTest : public ::testing::Test {
     std::unique_ptr<Backend> backend_;
 };
 
-TEST_F(WindowFramesTest, TheFirstFrameUploadsTheWholeScreen) {
+TEST_P(WindowFramesTest, TheFirstFrameUploadsTheWholeScreen) {
     const FrameLog first = since();
     ASSERT_FALSE(first.uploads.empty());
-    EXPECT_EQ(first.uploads.front(), every_row);
+    EXPECT_EQ(first.uploads.front(), std::vector<RowSpan>{every_row});
     EXPECT_GE(first.presents, 1);
 }
 
-TEST_F(WindowFramesTest, NothingDrawnIsNeitherUploadedNorPresented) {
+TEST_P(WindowFramesTest, NothingDrawnIsNeitherUploadedNorPresented) {
     since();
     settle();
     const FrameLog idle = since();
@@ -135,33 +139,37 @@ TEST_F(WindowFramesTest, NothingDrawnIsNeitherUploadedNorPresented) {
     EXPECT_EQ(idle.presents, 0);
 }
 
-TEST_F(WindowFramesTest, OnlyTheRowsDrawnOnAreUploaded) {
+// Rows drawn over with what they held already are not shown again; those that changed are, in
+// runs of neighbouring rows.
+TEST_P(WindowFramesTest, OnlyTheRowsThatChangedAreUploaded) {
     since();
     set_pixel(5, 100, 12);
+    fill_box(0, 150, 20, 160, 0);
     fill_box(0, 200, 20, 210, 9);
     settle();
     const FrameLog drawn = since();
     ASSERT_FALSE(drawn.uploads.empty());
-    RowSpan covered = drawn.uploads.front();
-    for (const RowSpan& rows : drawn.uploads) {
-        EXPECT_GE(rows.first, 100);
-        EXPECT_LE(rows.last, 210);
-        covered = {std::min(covered.first, rows.first), std::max(covered.last, rows.last)};
-    }
-    EXPECT_EQ(covered, (RowSpan{100, 210}));
+    std::vector<int> rows;
+    for (const std::vector<RowSpan>& runs : drawn.uploads)
+        for (const RowSpan& run : runs)
+            for (int y = run.first; y <= run.last; ++y) rows.push_back(y);
+    std::vector<int> changed = {100};
+    for (int y = 200; y <= 210; ++y) changed.push_back(y);
+    std::sort(rows.begin(), rows.end());
+    EXPECT_EQ(rows, changed);
     EXPECT_EQ(drawn.presents, int(drawn.uploads.size())) << "each upload shown once";
 }
 
-TEST_F(WindowFramesTest, ANewPaletteUploadsEveryRow) {
+TEST_P(WindowFramesTest, ANewPaletteUploadsEveryRow) {
     since();
     set_palette(12, 0, 63, 0);
     settle();
     const FrameLog recoloured = since();
     ASSERT_EQ(recoloured.uploads.size(), 1u);
-    EXPECT_EQ(recoloured.uploads.front(), every_row);
+    EXPECT_EQ(recoloured.uploads.front(), std::vector<RowSpan>{every_row});
 }
 
-TEST_F(WindowFramesTest, AWindowEventPresentsAgainWithoutAnUpload) {
+TEST_P(WindowFramesTest, AWindowEventPresentsAgainWithoutAnUpload) {
     since();
     push_window_event(SDL_WINDOWEVENT_EXPOSED);
     settle();
@@ -171,7 +179,7 @@ TEST_F(WindowFramesTest, AWindowEventPresentsAgainWithoutAnUpload) {
 }
 
 // Rows uploaded at different times must land where they belong and leave the others be.
-TEST_F(WindowFramesTest, RowsUploadedApartShowTogether) {
+TEST_P(WindowFramesTest, RowsUploadedApartShowTogether) {
     set_pixel(20, 10, 12);
     settle();
     set_pixel(30, 300, 10);
@@ -184,5 +192,10 @@ TEST_F(WindowFramesTest, RowsUploadedApartShowTogether) {
     EXPECT_EQ(shown(21, 10), 0x000000u);
     EXPECT_EQ(shown(30, 299), 0x000000u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Drawn, WindowFramesTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ThroughTheRenderer" : "OnTheSurface";
+                         });
 
 } // namespace

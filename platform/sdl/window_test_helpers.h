@@ -25,8 +25,10 @@
 
 inline constexpr std::int64_t ms = 1'000'000;
 
-inline std::unique_ptr<Backend> open_test_window(WindowOptions options = {}) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+// On SDL's dummy video driver, or on the one named (x11, on a display the test has set).
+inline std::unique_ptr<Backend> open_test_window(WindowOptions options = {},
+                                                 const char* video_driver = "dummy") {
+    setenv("SDL_VIDEODRIVER", video_driver, 1);
     std::unique_ptr<Backend> backend = open_window_backend(std::move(options));
     if (backend) {
         attach_backend(backend.get());

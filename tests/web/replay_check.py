@@ -40,8 +40,12 @@ def recorded_on_desktop(tundo):
         work = pathlib.Path(work)
         (work / "played").mkdir()
         (work / "game.txt").write_bytes(GAME)
+        # Its settings, data, cache and state folders are its own, never the user's.
         window = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy",
-                      XDG_CONFIG_HOME=str(work / ".config"))
+                      XDG_CONFIG_HOME=str(work / ".config"),
+                      XDG_DATA_HOME=str(work / ".local" / "share"),
+                      XDG_CACHE_HOME=str(work / ".cache"),
+                      XDG_STATE_HOME=str(work / ".local" / "state"))
         subprocess.run([tundo, "--replay", "game.txt", "--record", "recorded.txt"], cwd=work,
                        env=window, check=True, capture_output=True, timeout=RUN_SECONDS)
         recording = (work / "recorded.txt").read_bytes() + OUTPUTS

@@ -1,4 +1,4 @@
-#include "app/make_folders.h"
+#include "platform/make_folders.h"
 
 #include <cerrno>
 #include <sys/stat.h>
