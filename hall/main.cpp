@@ -82,8 +82,7 @@ int main(int argc, char** argv) {
     const char* temporary = std::getenv("TMPDIR");
     verifier.work_root = temporary && *temporary ? temporary : "/tmp";
     std::string reason;
-    const std::optional<VerifierVersions> versions =
-        verifier_versions(verifier.tundo, user, reason);
+    const std::optional<VerifierVersions> versions = verifier_versions(verifier, reason);
     if (!versions) fail("cannot use " + verifier.tundo + " to verify: " + reason);
 
     const double longest = longest_wall_seconds(verifier);

@@ -23,13 +23,11 @@ std::string verifier_path(const std::string& given) {
     return (folder / "tundo").string();
 }
 
-std::optional<VerifierVersions> verifier_versions(const std::string& tundo,
-                                                  const std::optional<UserIdentity>& user,
+std::optional<VerifierVersions> verifier_versions(const VerifierSettings& verifier,
                                                   std::string& reason) {
-    ChildLimits limits{5, 10, 512ull << 20, 1 << 20, 4096, user};
-    const char* temporary = std::getenv("TMPDIR");
-    const ChildOutcome outcome = run_confined({tundo, "--version"}, "", limits,
-                                              temporary && *temporary ? temporary : "/tmp", stay);
+    const ChildLimits limits{5, 10, verifier.address_space_bytes, 1 << 20, 4096, verifier.user};
+    const ChildOutcome outcome =
+        run_confined({verifier.tundo, "--version"}, "", limits, verifier.work_root, stay);
     static const std::regex form(R"(tundo (\S+), game version (\S+)\n)");
     std::smatch parts;
     if (outcome.started && outcome.exit_status == 0 && std::regex_match(outcome.out, parts, form))
