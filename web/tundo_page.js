@@ -283,6 +283,8 @@
     if (remembered("recording") !== text)
       say(message, "The browser has no room to keep the game's recording: download it now, " +
         "or it goes with the page.");
+    // Another game's, which may be sent in its turn.
+    submitButton.disabled = false;
     showRecording();
   }
   recordingButton.addEventListener("click", (event) => {
