@@ -4,6 +4,7 @@
 #include "app/options.h"
 #include "app/recordings.h"
 #include "app/run_on_backend.h"
+#include "app/submit_run.h"
 #include "app/time_of_day.h"
 #include "app/window_module.h"
 #include "app/xdg_folders.h"
@@ -124,6 +125,7 @@ PictureEncoder shot_picture(const LaunchOptions& options) {
 
 int launch(int argc, char** argv, void (*program)()) {
     LaunchOptions options = read_options(argc, argv);
+    if (options.submit) return submit_run(options.submitted, options.hall);
     read_game_for_recordings();
     // For checking that the game's waits skip nothing that matters: the same run, pass by pass.
     if (const char* skip = std::getenv("TUNDO_SKIP_IDLE"); skip && std::string(skip) == "0")

@@ -30,6 +30,8 @@ const char* const help_text =
     "  --record FILE             record the game, its files too, to FILE\n"
     "  --replay FILE             play a recorded game back in the window\n"
     "  --verify FILE             replay a recording headless; its score as JSON\n"
+    "  --submit [FILE]           send a recording (the last game's by default) to\n"
+    "  --hall URL                the hall of fame at URL, which verifies it\n"
     "  --headless                no window, no sound: needs --script and --out\n"
     "  --script FILE             a headless run's keys, - for standard input\n"
     "  --out DIR                 a headless run's or replay's files, made if missing\n"
@@ -81,6 +83,14 @@ bool same_file(const std::string& a, const std::string& b) {
 }
 
 void check_combinations(const LaunchOptions& o, bool window_chosen, bool renderer_chosen) {
+    if (o.submit != !o.hall.empty()) usage_error("--submit and --hall URL go together");
+    if (o.submit) {
+        if (o.headless || !o.script.empty() || !o.out.empty() || !o.record.empty() ||
+            !o.replay.empty() || !o.verify.empty())
+            usage_error(
+                "--submit goes alone with --hall, and with a data folder for the last game");
+        return;
+    }
     if (!o.verify.empty()) {
         if (o.headless || !o.script.empty() || !o.out.empty() || !o.record.empty() ||
             !o.replay.empty() || !o.data_dir.empty())
@@ -214,6 +224,15 @@ LaunchOptions read_options(int argc, char** argv) {
             options.replay = value();
         } else if (arg == "--verify") {
             options.verify = value();
+        } else if (arg == "--submit") {
+            options.submit = true;
+            // The file is optional: the last game's when none follows.
+            if (attached)
+                options.submitted = value();
+            else if (i + 1 < argc && argv[i + 1][0] != '-')
+                options.submitted = argv[++i];
+        } else if (arg == "--hall") {
+            options.hall = value();
         } else {
             usage_error("unknown option '" + arg + "'");
         }
@@ -228,6 +247,11 @@ LaunchOptions read_options(int argc, char** argv) {
             usage_error("--xdg-data-dir needs HOME or XDG_DATA_HOME to name a folder");
     }
     check_recording(options);
+    if (options.submit && options.submitted.empty())
+        options.submitted =
+            (std::filesystem::path(options.data_dir.empty() ? "." : options.data_dir) /
+             last_game_file())
+                .string();
     if (!options.data_dir.empty()) make_paths_absolute(options);
     return options;
 }

@@ -16,7 +16,10 @@ struct LaunchOptions {
     RendererChoice renderer = RendererChoice::automatic;
     std::string record;
     std::string replay;
-    std::string verify; // the recording --verify checks
+    std::string verify;  // the recording --verify checks
+    bool submit = false; // --submit: sends `submitted` to the hall at `hall`
+    std::string submitted;
+    std::string hall;
 };
 
 // Reads the options. --help and --version print and exit with status 0; anything wrong is said

@@ -63,3 +63,10 @@ add_executable(tundo_bot ${bot_sources})
 target_sources(tundo_tests PRIVATE tests/bot/json.cpp tests/bot/observation.cpp)
 target_compile_definitions(tundo_tests PRIVATE TUNDO_BOT_EXE="$<TARGET_FILE:tundo_bot>")
 add_dependencies(tundo_tests tundo_bot)
+
+# The hall's tests, where the hall is built; the install tests find it installed beside the game.
+if(TARGET tundo-hall)
+  include(hall/tests/tests.cmake)
+  target_compile_definitions(tundo_tests PRIVATE TUNDO_HALL_BUILT)
+  add_dependencies(tundo_tests tundo-hall tundo_hall_docs)
+endif()

@@ -6,13 +6,21 @@ tundo_game_packages=(
     libsdl2-dev        # the window, the keys and the sound
     libpng-dev         # screenshots
     console-setup-linux # the VGA console font the glyphs are made from
+    libcpp-httplib-dev # --submit sends a recording to a hall of fame
 )
+
+# What the hall of fame's server (hall/, tundo-hall) needs on top: cpp-httplib, the game's too,
+# for HTTP (its parser and router; the connections are the hall's own, which bound what a
+# request may send), SQLite's C library for the database of one machine, libpqxx for PostgreSQL where several
+# share one, nlohmann's JSON, and OpenSSL's libcrypto for the SHA-256 that names a run.
+tundo_hall_packages=(libsqlite3-dev libpqxx-dev nlohmann-json3-dev libssl-dev)
 
 # What the tests, the benchmarks, the bot and the figures need on top: the figures, the test of
 # the whole screen without a window manager and the tests of recordings run the window under an X
 # server of their own (Xvfb), the tests pressing its keys through it (xdotool) and one reading its
-# pixels back (xwd, in x11-apps).
-tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps)
+# pixels back (xwd, in x11-apps); the hall's tests start a PostgreSQL server of their own with
+# its initdb and pg_ctl (postgresql).
+tundo_test_packages=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps postgresql)
 
 # What fuzzing needs on top (scripts/fuzz.sh): clang and its sanitizer and libFuzzer run-times.
 tundo_fuzz_packages=(clang libclang-rt-14-dev)
@@ -124,12 +132,14 @@ build_in() {
         run_build "$log" -- cmake --build "$dir" -j "$(nproc)" "$@"
 }
 
-# Usage: build_tundo BUILD_DIR [extra cmake arguments]: everything, tests included.
+# Usage: build_tundo BUILD_DIR [extra cmake arguments]: everything, the hall and the tests
+# included.
 build_tundo() {
     local dir=$1
     shift
-    install_missing_packages "${tundo_game_packages[@]}" "${tundo_test_packages[@]}"
-    build_in "$dir/build.log" "everything" "$dir" "$@" --
+    install_missing_packages "${tundo_game_packages[@]}" "${tundo_hall_packages[@]}" \
+        "${tundo_test_packages[@]}"
+    build_in "$dir/build.log" "everything" "$dir" -DTUNDO_HALL=ON "$@" --
 }
 
 # Usage: build_game BUILD_DIR [extra cmake arguments]: the game alone.
@@ -138,6 +148,15 @@ build_game() {
     shift
     install_missing_packages "${tundo_game_packages[@]}"
     build_in "$dir/build.log" TUNDO "$dir" "$@" -- --target tundo
+}
+
+# Usage: build_hall BUILD_DIR [extra cmake arguments]: the game and the hall of fame's server.
+build_hall() {
+    local dir=$1
+    shift
+    install_missing_packages "${tundo_game_packages[@]}" "${tundo_hall_packages[@]}"
+    build_in "$dir/build.log" "TUNDO and its hall" "$dir" -DTUNDO_HALL=ON "$@" -- \
+        --target tundo tundo-hall
 }
 
 # Usage: build_web BUILD_DIR [TARGET]: the web page, or the target named (tundo_web_tests: the

@@ -1,6 +1,7 @@
 // Installing puts the game in its usual places under the prefix, and nothing else: the
 // executable, a desktop entry that starts it, its AppStream metainfo, its icons, its manual page,
-// its copyright and its changelog.
+// its copyright and its changelog; and where the build has the hall of fame's server, it beside
+// the game, with its manual page, copyright and changelog.
 #include "platform/screen_state.h"
 #include "run_helpers.h"
 
@@ -19,6 +20,7 @@ const std::string metainfo_file = "share/metainfo/" + app_id + ".metainfo.xml";
 const std::string manual_file = "share/man/man6/tundo.6.gz";
 const std::string copyright_file = "share/doc/tundo/copyright";
 const std::string changelog_file = "share/doc/tundo/changelog.gz";
+const std::string hall_manual_file = "share/man/man1/tundo-hall.1.gz";
 const std::string window_module_file = "lib/games/tundo/tundo-window.so";
 const std::string png_module_file = "lib/games/tundo/tundo-png.so";
 
@@ -99,6 +101,10 @@ TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlace
                                       desktop_file,   metainfo_file,      manual_file,
                                       copyright_file, changelog_file};
     for (const IconSize& icon : icon_sizes) expected.insert(icon_file(icon.size));
+#ifdef TUNDO_HALL_BUILT
+    expected.insert({"bin/tundo-hall", hall_manual_file, "share/doc/tundo-hall/copyright",
+                     "share/doc/tundo-hall/changelog.gz"});
+#endif
     std::set<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(prefix))
         if (!entry.is_directory()) files.insert(fs::relative(entry.path(), prefix).string());
@@ -137,6 +143,21 @@ TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlace
     EXPECT_FALSE(printed.empty()) << help.out << help.err;
     EXPECT_EQ(manual_options(page), printed);
 }
+
+#ifdef TUNDO_HALL_BUILT
+TEST_F(Installed, TheHallsManualPageListsTheOptionsItsHelpGives) {
+    const std::string page = unzipped(hall_manual_file);
+    EXPECT_TRUE(std::regex_search(page, std::regex(R"(^\.TH TUNDO-HALL 1 )")))
+        << page.substr(0, 80);
+    TempDir run_dir;
+    const RunResult help = run_in(run_dir, "'" + installed("bin/tundo-hall") + "' --help");
+    EXPECT_EQ(help.status, 0) << help.err;
+    const std::set<std::string> printed = help_options(help.out);
+    EXPECT_GT(printed.size(), 10u) << help.out;
+    EXPECT_EQ(manual_options(page), printed);
+    for (const std::string& line : lines_of(help.out)) EXPECT_LE(line.size(), 80u) << line;
+}
+#endif
 
 // The installed game finds its modules where they were installed: a shot's picture is made and
 // a window is shown, with SDL's drivers that need no screen or sound device.

@@ -1,6 +1,7 @@
 // The shape of the source tree: only the window backend and the launcher include SDL, only the
-// page backend and the web entry point the browser's headers, and every include of the game's
-// folders points down one line of layers, never up.
+// page backend and the web entry point the browser's headers, only the launcher's --submit and
+// the hall speak HTTP, every include of the game's folders points down one line of layers,
+// never up, and the hall of fame's server (hall/) and the game include nothing of each other.
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -68,6 +69,32 @@ TEST(Layering, OnlyThePageBackendAndTheWebEntryPointKnowTheBrowser) {
     EXPECT_EQ(files_including(std::regex(R"(^\s*#\s*include\s*[<"]emscripten)"),
                               {"platform/web/", "app/web_main.cpp"}),
               std::vector<std::string>{});
+}
+
+TEST(Layering, OnlyTheGamesSubmitAndTheHallSpeakHttp) {
+    EXPECT_EQ(files_including(std::regex(R"(^\s*#\s*include\s*[<"]httplib)"), {"app/", "hall/"}),
+              std::vector<std::string>{});
+}
+
+// The hall uses the game only by running tundo --verify, and reads recordings by their format;
+// its tests may use the tests' own helpers, which hold nothing of the game.
+TEST(Layering, TheHallAndTheGameIncludeNothingOfEachOther) {
+    const std::regex game_header(
+        R"(^\s*#\s*include\s*"(platform|game|field|help|store|play|stages|flow|app)/)");
+    const std::regex hall_header(R"(^\s*#\s*include\s*"hall/)");
+    std::vector<std::string> crossing;
+    int hall_files = 0;
+    for (const SourceFile& file : sources()) {
+        const bool in_hall = file.path.starts_with("hall/");
+        if (!in_hall && !layers.contains(folder_of(file.path))) continue;
+        hall_files += in_hall;
+        std::ifstream in(file.full);
+        for (std::string line; std::getline(in, line);)
+            if (std::regex_search(line, in_hall ? game_header : hall_header))
+                crossing.push_back(file.path + ": " + line);
+    }
+    EXPECT_GT(hall_files, 0) << "no file of hall/ was read";
+    EXPECT_EQ(crossing, std::vector<std::string>{});
 }
 
 TEST(Layering, EveryIncludePointsDown) {

@@ -17,10 +17,11 @@ TEST(Options, HelpGivesEveryOptionALineAndVersionTheVersion) {
     const RunResult help = run_tundo(dir, "--help");
     EXPECT_EQ(help.status, 0);
     for (const char* option :
-         {"--fullscreen", "--window", "--scale N", "--smooth", "--renderer KIND", "--volume N",
-          "--mute", "--no-pause-when-inactive", "--record FILE", "--replay FILE", "--headless",
-          "--script FILE", "--out DIR", "--fb-only", "--data-dir DIR", "--xdg-data-dir",
-          "-h, --help", "-V, -v, --version"})
+         {"--fullscreen",        "--window",      "--scale N",      "--smooth",
+          "--renderer KIND",     "--volume N",    "--mute",         "--no-pause-when-inactive",
+          "--record FILE",       "--replay FILE", "--headless",     "--script FILE",
+          "--out DIR",           "--fb-only",     "--data-dir DIR", "--xdg-data-dir",
+          "--submit \\[FILE\\]", "--hall URL",    "-h, --help",     "-V, -v, --version"})
         EXPECT_TRUE(std::regex_search(help.out, std::regex("\n  " + std::string(option) + "[ \n]")))
             << option;
     EXPECT_TRUE(help.out.starts_with("usage: tundo"));
@@ -60,6 +61,11 @@ TEST(Options, BadOnesAreNamedAndGiveStatus2) {
         {"--fullscreen --window", "--fullscreen and --window exclude each other"},
         {"--headless --script s --out . --fullscreen", "--fullscreen goes with a window"},
         {"--verify r.tundorec --out .", "--verify FILE goes alone"},
+        {"--submit r.tundorec", "--submit and --hall URL go together"},
+        {"--hall http://127.0.0.1:8080/", "--submit and --hall URL go together"},
+        {"--submit --hall http://127.0.0.1:8080/ --verify r.tundorec", "--submit goes alone"},
+        {"--submit --hall", "--hall needs a value"},
+        {"--submit r.tundorec --hall ftp://hall.example/", "--hall takes the hall's address"},
         {"--headless --script s --out . --volume 5", "--volume goes with a window"},
         {"--headless --script s --out . --renderer auto", "--renderer goes with a window"},
         {"--headless --script s --out . --no-pause-when-inactive",

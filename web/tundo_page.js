@@ -318,6 +318,7 @@
   let recordingName = null;
   function showRecording() {
     recordingButton.hidden = lastRecording === null || recordingName === null;
+    submitButton.hidden = recordingButton.hidden || hallRuns === null;
     fitScreen();
   }
   function keepRecording(text) {
@@ -326,11 +327,79 @@
     if (remembered("recording") !== text)
       say(message, "The browser has no room to keep the game's recording: download it now, " +
         "or it goes with the page.");
+    // Another game's, which may be sent in its turn.
+    submitButton.disabled = false;
     showRecording();
   }
   recordingButton.addEventListener("click", (event) => {
     download(recordingName, new TextEncoder().encode(lastRecording));
     if (event.detail > 0) canvas.focus();
+  });
+
+  // Served by the hall of fame (docs/hall.md), the page offers the last game's recording to it,
+  // when the player asks and to this very site only, and shows the run's address, then its place
+  // once the hall has replayed it. The hall names where runs go in a header of the page's own.
+  const submitButton = document.getElementById("submit-run");
+  const hallRun = document.getElementById("hall-run");
+  let hallRuns = null;
+  if (run === "play")
+    fetch(location.href, { method: "HEAD", cache: "no-store" }).then((response) => {
+      const address = response.headers.get("Tundo-Hall");
+      if (!address) return;
+      hallRuns = besidePage(address);
+      showRecording();
+    }).catch(() => {});
+
+  function showHallRun(text, address) {
+    hallRun.hidden = false;
+    hallRun.textContent = text;
+    if (address) {
+      const link = document.createElement("a");
+      link.href = besidePage(address);
+      link.textContent = link.href;
+      hallRun.append(" ", link);
+    }
+    fitScreen();
+  }
+
+  async function hallAnswer(response) {
+    const body = await response.json();
+    if (!response.ok) throw new Error(body.error || response.status + " " + response.statusText);
+    return body;
+  }
+
+  // The run, looked at again every two seconds until the hall has replayed it.
+  async function followRun(run) {
+    const seen = await hallAnswer(await fetch(besidePage(run.address), { cache: "no-store" }));
+    if (seen.status === "pending") {
+      setTimeout(() => followRun(run).catch(hallFailed), 2000);
+    } else if (seen.status === "rejected") {
+      showHallRun("The hall refused run " + seen.id + ": " + seen.reason + ".", seen.page);
+    } else {
+      const places = seen.players.map((player) => "place " + player.place + " of difficulty " +
+        player.difficulty + " with " + player.score.toLocaleString("en") + " points");
+      showHallRun("Run " + seen.id + " is verified: " + places.join("; ") + ".", seen.page);
+    }
+  }
+
+  function hallFailed(error) {
+    showHallRun("The hall did not take the run: " + (error.message || error));
+    submitButton.disabled = false;
+  }
+
+  submitButton.addEventListener("click", async (event) => {
+    if (event.detail > 0) canvas.focus();
+    submitButton.disabled = true;
+    try {
+      const run = await hallAnswer(await fetch(hallRuns, {
+        method: "POST", body: lastRecording, credentials: "same-origin",
+        headers: { "Content-Type": "text/plain; charset=us-ascii" },
+      }));
+      showHallRun("Sent: run " + run.id + ", waiting for its replay at", run.page);
+      await followRun(run);
+    } catch (error) {
+      hallFailed(error);
+    }
   });
 
   // A recording chosen on the page is replayed by the page loaded afresh for it.

@@ -18,7 +18,9 @@ at the next start, and Chromium finds it installable (offline_checks.py). ./web.
 built site alone, on the port asked for, and lays the game's files of a folder beside the page
 for a first visit to start from; a page opened from the disk says how to serve it
 (serving_checks.py). A run recorded in the page, the window and headless scores the same, and a
-game played in the page is recorded, offered and kept (recording_checks.py).
+game played in the page is recorded, offered and kept (recording_checks.py). The page served
+by the hall of fame (tundo-hall, beside DESKTOP_TUNDO) submits a game played in it, and replays
+it from the board (hall_checks.py).
 
 Usage: /usr/bin/python3 tests/web/same_as_desktop.py DESKTOP_TUNDO WEB_BUILD_DIR [TUNDO_BOT]
 
@@ -36,6 +38,7 @@ import time
 
 from selenium import webdriver
 
+from hall_checks import check_game_submitted_to_hall
 from kept_checks import check_top_ten_kept, serve_saved_games
 from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, canvas_pixels,
                           console_errors, damaged_board, desktop_run, differences, free_port,
@@ -529,6 +532,8 @@ def main():
             results.append(check_replay_keeps_files(tundo, driver, replay_url, served))
             results.append(check_recordings_everywhere(tundo, driver, base_url, served))
             results.append(check_game_recorded_in_page(tundo, driver, base_url))
+            results.append(check_game_submitted_to_hall(tundo.parent / "tundo-hall", driver, build,
+                                                        base_url))
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_focus(tundo, driver, base_url))

@@ -1,0 +1,17 @@
+# Writes the /hall page's files into one C++ source as strings (hall/page_files.h).
+# Usage: cmake -DOUT=FILE -DIN_DIR=hall/page -P embed_page.cmake
+set(text "// Made by hall/embed_page.cmake from hall/page/: edit those files.\n")
+string(APPEND text "#include \"hall/page_files.h\"\n")
+foreach(pair IN ITEMS "hall.html;hall_page_html" "hall.js;hall_page_js" "hall.css;hall_page_css")
+  list(GET pair 0 file)
+  list(GET pair 1 name)
+  file(READ "${IN_DIR}/${file}" content)
+  string(FIND "${content}" ")page\"" clash)
+  if(NOT clash EQUAL -1)
+    message(FATAL_ERROR "${file} holds the raw string's end, )page\"")
+  endif()
+  string(APPEND text "const char ${name}[] = R\"page(${content})page\";\n")
+endforeach()
+file(WRITE "${OUT}.new" "${text}")
+file(COPY_FILE "${OUT}.new" "${OUT}" ONLY_IF_DIFFERENT)
+file(REMOVE "${OUT}.new")
