@@ -1,6 +1,6 @@
 #include "app/data_folder.h"
 
-#include "platform/make_folders.h"
+#include "hosts/make_folders.h"
 
 #include <cerrno>
 #include <cstring>

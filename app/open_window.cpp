@@ -1,9 +1,9 @@
-// Built into the window's module with platform/sdl and the window's settings; the rest of the
+// Built into the window's module with hosts/sdl and the window's settings; the rest of the
 // program is the executable's, which lends the module its symbols.
 #include "app/window_module.h"
 #include "app/window_setup.h"
 #include "game/state_json.h"
-#include "platform/sdl/window_backend.h"
+#include "hosts/sdl/window_backend.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 #include "app/recordings.h"
 #include "app/xdg_folders.h"
 #include "game/version.h"
-#include "platform/sdl/window_choices.h"
-#include "platform/volume.h"
+#include "hosts/sdl/window_choices.h"
+#include "hosts/volume.h"
 #include "store/data_files.h"
 
 #include <charconv>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/window_settings.h"
-#include "platform/sdl/window_choices.h"
+#include "hosts/sdl/window_choices.h"
 
 #include <string>
 

@@ -3,9 +3,9 @@
 #include "game/state.h"
 #include "game/state_json.h"
 #include "game/version.h"
-#include "platform/file_bytes.h"
-#include "platform/folder_sync.h"
-#include "platform/json_text.h"
+#include "machine/file_bytes.h"
+#include "machine/folder_sync.h"
+#include "numbers/json_text.h"
 #include "store/data_files.h"
 
 #include <cerrno>

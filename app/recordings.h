@@ -3,8 +3,8 @@
 // folder made of a recording's own files, and the last game kept in the data folder.
 #pragma once
 
-#include "platform/headless/script_source.h"
-#include "platform/key_recorder.h"
+#include "hosts/key_recorder.h"
+#include "hosts/scripts/script_source.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +12,7 @@
 // The name of the recording of the last game played, kept in the data folder.
 std::string last_game_file();
 
-// Hands the platform the game's readings: the state, a checkpoint's fields, the results.
+// Hands the machine the game's readings: the state, a checkpoint's fields, the results.
 void read_game_for_recordings();
 
 // The start of a recording made now in the current folder: false with the reason when a data

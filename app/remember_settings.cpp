@@ -2,8 +2,8 @@
 #include "app/xdg_folders.h"
 
 #include "app/settings_text.h"
-#include "platform/file_lock.h"
-#include "platform/make_folders.h"
+#include "hosts/make_folders.h"
+#include "machine/file_lock.h"
 #include "store/data_files.h"
 
 #include <algorithm>

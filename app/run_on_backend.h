@@ -1,7 +1,7 @@
 // The last step of every start, the window's, the headless run's and the web page's.
 #pragma once
 
-#include "platform/backend.h"
+#include "machine/backend.h"
 
 #include <memory>
 

@@ -2,7 +2,7 @@
 
 #include "app/settings_text.h"
 #include "app/xdg_folders.h"
-#include "platform/file_bytes.h"
+#include "machine/file_bytes.h"
 #include "store/data_files.h"
 
 #include <cerrno>

@@ -1,6 +1,6 @@
 #include "app/settings_text.h"
 
-#include "platform/sdl/window_backend.h"
+#include "hosts/sdl/window_backend.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,11 +1,11 @@
-// The window's module (platform/modules.h), tundo-window.so: the window's backend with SDL, and
+// The window's module (hosts/modules.h), tundo-window.so: the window's backend with SDL, and
 // the window's settings; opened only when the game shows a window.
 #pragma once
 
 #include "app/options.h"
-#include "platform/backend.h"
-#include "platform/headless/script_player.h"
-#include "platform/key_recorder.h"
+#include "hosts/key_recorder.h"
+#include "hosts/scripts/script_player.h"
+#include "machine/backend.h"
 
 #include <memory>
 

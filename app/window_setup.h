@@ -3,7 +3,7 @@
 #pragma once
 
 #include "app/options.h"
-#include "platform/sdl/window_backend.h"
+#include "hosts/sdl/window_backend.h"
 
 // Reads the settings file (settings_file_path), saying what is wrong in it on standard error.
 WindowOptions window_options(const LaunchOptions& options);

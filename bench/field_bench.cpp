@@ -1,7 +1,7 @@
 // The host's cost of drawing a level's field, and the emulated time the game spends on it: the
 // boxes and objects of a few levels, from the red boxes alone of level 1 to every kind of object.
 #include "field/field.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "tests/level_setup.h"
 
 #include <benchmark/benchmark.h>

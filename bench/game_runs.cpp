@@ -1,6 +1,6 @@
 #include "bench/game_runs.h"
 
-#include "platform/headless/script.h"
+#include "hosts/scripts/script.h"
 
 #include <algorithm>
 #include <cstdio>

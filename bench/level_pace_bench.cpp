@@ -6,8 +6,8 @@
 // cross (each entry into the stop strikes the cross again), then Left: the snake runs the lane.
 #include "field/field.h"
 #include "game/state.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
 #include "play/level.h"
 #include "tests/level_setup.h"
 #include "tests/scripted_keys.h"

@@ -1,7 +1,7 @@
 // The host's cost of the level loop's other operations, beside its pixel reads and writes: a
 // read of the clock, a poll of the key queue, and a pass of the delay loop.
-#include "platform/delay.h"
-#include "platform/input.h"
+#include "machine/delay.h"
+#include "machine/input.h"
 
 #include <benchmark/benchmark.h>
 

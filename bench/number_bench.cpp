@@ -1,7 +1,7 @@
 // The host's cost of numbers as text outside the screen: a state output's numbers in JSON (a
 // dump writes dozens, most of them whole, the rest speeds, times and fractions), and the data
 // files' numbers read back.
-#include "platform/json_text.h"
+#include "numbers/json_text.h"
 #include "store/data_lines.h"
 
 #include <benchmark/benchmark.h>

@@ -3,9 +3,9 @@
 // level's screen and on a screen full of text; and a bot game's script read and parsed, from a
 // file and from memory.
 #include "field/field.h"
-#include "platform/headless/script_player.h"
-#include "platform/headless/script_source.h"
-#include "platform/screen.h"
+#include "hosts/scripts/script_player.h"
+#include "hosts/scripts/script_source.h"
+#include "machine/screen.h"
 #include "play/level_clock.h"
 #include "tests/level_setup.h"
 

@@ -1,6 +1,6 @@
 // The host's cost of the screen's hot operations: single pixels, as level play and the speed
 // calibration use them, and a flood fill of the whole screen.
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,9 +1,9 @@
 // The host's cost of sound: a tune's music string read into queue entries, and a whole tune
 // queued and let sound to its end, as emulated seconds of tune per wall second.
 #include "game/tunes.h"
-#include "platform/machine.h"
-#include "platform/music.h"
-#include "platform/sound.h"
+#include "machine/machine.h"
+#include "machine/music.h"
+#include "machine/sound.h"
 
 #include <benchmark/benchmark.h>
 #include <string_view>

@@ -1,8 +1,9 @@
 // The host's cost of text: a full line printed in the 8 x 16 cells, the text grid read back from a
 // screen full of text (every headless `text` command does it), and a number put in the game's
 // form, as the status panel prints several every second.
-#include "platform/headless/text_grid.h"
-#include "platform/screen.h"
+#include "hosts/scripts/text_grid.h"
+#include "machine/screen.h"
+#include "numbers/number_form.h"
 
 #include <benchmark/benchmark.h>
 #include <string>

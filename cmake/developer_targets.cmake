@@ -15,7 +15,7 @@ tundo_launcher(tundo_store_harness)
 
 enable_testing()
 include(GoogleTest)
-file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cpp platform/sdl/*_test.cpp)
+file(GLOB test_sources CONFIGURE_DEPENDS tests/*.cpp hosts/sdl/*_test.cpp)
 add_executable(tundo_tests ${test_sources})
 # The tests link the window in, and read PNGs back with libpng.
 target_link_libraries(tundo_tests PRIVATE tundo_launch tundo_window PNG::PNG GTest::gtest_main)

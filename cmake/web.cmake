@@ -1,4 +1,4 @@
-# The web page's build, configured with emcmake (./web.sh): the game and the shared platform in
+# The web page's build, configured with emcmake (./web.sh): the game and the machine in
 # WebAssembly, the page's backend, and the page. No SDL and no libpng: the browser shows the
 # screen, reads the keys and makes pictures itself.
 
@@ -51,13 +51,13 @@ set(site "${CMAKE_BINARY_DIR}/site")
 
 # The same sources as the desktop's, less the window and the PNG writer, plus the page's own.
 file(GLOB_RECURSE core_sources CONFIGURE_DEPENDS
-  platform/*.cpp game/*.cpp field/*.cpp play/*.cpp stages/*.cpp store/*.cpp help/*.cpp flow/*.cpp)
+  numbers/*.cpp machine/*.cpp hosts/*.cpp game/*.cpp field/*.cpp play/*.cpp stages/*.cpp store/*.cpp help/*.cpp flow/*.cpp)
 list(FILTER core_sources EXCLUDE REGEX "_test\\.cpp$")
-list(FILTER core_sources EXCLUDE REGEX "/platform/sdl/")
-list(FILTER core_sources EXCLUDE REGEX "/platform/(png_file|png_encoder|modules|screenshot)\\.cpp$")
-# The data folder's lock and its sync are the page's own (platform/web/page_file_lock.cpp and
+list(FILTER core_sources EXCLUDE REGEX "/hosts/sdl/")
+list(FILTER core_sources EXCLUDE REGEX "/hosts/(png_file|png_encoder|modules|screenshot)\\.cpp$")
+# The data folder's lock and its sync are the page's own (hosts/web/page_file_lock.cpp and
 # page_folder_sync.cpp): the browser's lock and its storage.
-list(FILTER core_sources EXCLUDE REGEX "/platform/(file_lock|folder_sync)\\.cpp$")
+list(FILTER core_sources EXCLUDE REGEX "/machine/(file_lock|folder_sync)\\.cpp$")
 add_executable(tundo ${core_sources} "${font_cpp}" app/web_main.cpp
   app/run_on_backend.cpp app/time_of_day.cpp app/recordings.cpp)
 target_include_directories(tundo PRIVATE "${CMAKE_SOURCE_DIR}")
@@ -115,10 +115,11 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
 endif()
 
 # The page's icon, drawn as the desktop's is, by the host's own build of the icon tool with the
-# shared platform, and of the PNG writer's module beside it; the page itself has no PNG writer.
-file(GLOB icon_tool_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/platform/*.cpp")
-list(FILTER icon_tool_sources EXCLUDE REGEX "/platform/png_encoder\\.cpp$")
-foreach(source tools/make_icon.cpp platform/headless/script.cpp platform/headless/recording_format.cpp
+# machine, and of the PNG writer's module beside it; the page itself has no PNG writer.
+file(GLOB icon_tool_sources CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/numbers/*.cpp"
+  "${CMAKE_SOURCE_DIR}/machine/*.cpp" "${CMAKE_SOURCE_DIR}/hosts/*.cpp")
+list(FILTER icon_tool_sources EXCLUDE REGEX "/hosts/png_encoder\\.cpp$")
+foreach(source tools/make_icon.cpp hosts/scripts/script.cpp hosts/scripts/recording_format.cpp
     field/red_palette.cpp)
   list(APPEND icon_tool_sources "${CMAKE_SOURCE_DIR}/${source}")
 endforeach()
@@ -127,8 +128,8 @@ set(png_module "${CMAKE_BINARY_DIR}/generated/tundo-png.so")
 add_custom_command(
   OUTPUT "${png_module}"
   COMMAND "${TUNDO_HOST_CXX}" -std=c++20 -O1 -shared -fPIC "-I${CMAKE_SOURCE_DIR}"
-    -o "${png_module}" "${CMAKE_SOURCE_DIR}/platform/png_encoder.cpp" -lpng
-  DEPENDS "${CMAKE_SOURCE_DIR}/platform/png_encoder.cpp"
+    -o "${png_module}" "${CMAKE_SOURCE_DIR}/hosts/png_encoder.cpp" -lpng
+  DEPENDS "${CMAKE_SOURCE_DIR}/hosts/png_encoder.cpp"
   VERBATIM)
 add_custom_command(
   OUTPUT "${icon_tool}"
@@ -207,9 +208,9 @@ if(EXISTS "${TUNDO_GTEST_SOURCE}/src/gtest-all.cc")
   add_executable(tundo_web_number_tests EXCLUDE_FROM_ALL
     tests/number_forms_test.cpp tests/format_number_test.cpp tests/json_text_test.cpp
     tests/data_lines_test.cpp tests/number_library_test.cpp
-    platform/number_form.cpp platform/json_text.cpp platform/shortest_text.cpp
-    platform/exact_decimal.cpp platform/binary_parts.cpp platform/read_decimal.cpp
-    platform/line_item.cpp store/data_lines.cpp)
+    numbers/number_form.cpp numbers/json_text.cpp numbers/shortest_text.cpp
+    numbers/exact_decimal.cpp numbers/binary_parts.cpp numbers/read_decimal.cpp
+    machine/line_item.cpp store/data_lines.cpp)
   target_include_directories(tundo_web_number_tests PRIVATE "${CMAKE_SOURCE_DIR}")
   target_link_libraries(tundo_web_number_tests PRIVATE web_gtest)
   # The exit status is the tests' result. The program is read in at once: this Emscripten would

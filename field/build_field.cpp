@@ -1,7 +1,7 @@
 #include "field/field.h"
 
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 #include "field/field.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 void light_red(bool lit) {
     const int red = lit ? 55 : 0;

@@ -1,8 +1,8 @@
 #include "field/field.h"
 
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 #include <cmath>
 

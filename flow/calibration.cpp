@@ -2,8 +2,8 @@
 
 #include "game/single.h"
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 SpeedFactors speed_factors(const float (&pass_seconds)[6]) {
     Single sum = 0;

@@ -4,9 +4,9 @@
 #include "flow/menu_parts.h"
 #include "game/number_text.h"
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 #include <cmath>
 #include <string>

@@ -3,8 +3,8 @@
 
 #include "flow/difficulty.h"
 #include "game/state.h"
-#include "platform/checkpoint.h"
-#include "platform/screen.h"
+#include "machine/checkpoint.h"
+#include "machine/screen.h"
 #include "store/saved_games.h"
 
 namespace {

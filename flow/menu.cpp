@@ -4,9 +4,9 @@
 #include "flow/menu_parts.h"
 #include "game/keyboard.h"
 #include "game/state.h"
-#include "platform/backend.h"
-#include "platform/checkpoint.h"
-#include "platform/screen.h"
+#include "machine/backend.h"
+#include "machine/checkpoint.h"
+#include "machine/screen.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "game/number_text.h"
 #include "game/state.h"
 #include "game/version.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <initializer_list>
 #include <string>

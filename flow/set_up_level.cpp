@@ -2,9 +2,9 @@
 
 #include "field/field.h"
 #include "game/state.h"
-#include "platform/font.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/font.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/level_run.h"
 #include "stages/challenge_stage.h"
 

@@ -3,8 +3,8 @@
 
 #include "game/state.h"
 #include "help/instructions.h"
-#include "platform/asked_keys.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/screen.h"
 #include "store/top_ten.h"
 
 void utility_menu() {

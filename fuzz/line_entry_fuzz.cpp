@@ -4,13 +4,13 @@
 // out, Enter is pressed until the entry ends, so every input ends. The same bytes, read as one
 // typed line, go to read_item.
 #include "fuzz/fuzz_check.h"
-#include "platform/backend.h"
-#include "platform/input.h"
-#include "platform/keyboard_feed.h"
-#include "platform/line_item.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/backend.h"
+#include "machine/input.h"
+#include "machine/keyboard_feed.h"
+#include "machine/line_item.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // carry on from tune to tune. What a string gives can be sounded, and a string stopped by a fault
 // gives what the text before the fault gives.
 #include "fuzz/fuzz_check.h"
-#include "platform/music.h"
+#include "machine/music.h"
 
 #include <algorithm>
 #include <cstddef>

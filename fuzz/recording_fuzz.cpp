@@ -5,9 +5,9 @@
 // itself the replay's check finds it in step.
 #include "app/recordings.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/headless/recording_check.h"
-#include "platform/headless/recording_format.h"
-#include "platform/headless/script_source.h"
+#include "hosts/scripts/recording_check.h"
+#include "hosts/scripts/recording_format.h"
+#include "hosts/scripts/script_source.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -5,8 +5,8 @@
 // text, and every key pressed has the name a recording writes for it, which reads back as that
 // key.
 #include "fuzz/fuzz_check.h"
-#include "platform/headless/script.h"
-#include "platform/headless/script_source.h"
+#include "hosts/scripts/script.h"
+#include "hosts/scripts/script_source.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -6,7 +6,7 @@
 #include "app/settings_text.h"
 #include "fuzz/data_folder.h"
 #include "fuzz/fuzz_check.h"
-#include "platform/sdl/window_backend.h"
+#include "hosts/sdl/window_backend.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 #include "game/clock_wait.h"
 
-#include "platform/busy_wait.h"
-#include "platform/input.h"
+#include "machine/busy_wait.h"
+#include "machine/input.h"
 
 void wait_clock(double seconds) {
     const double start = clock_seconds();

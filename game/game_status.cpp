@@ -4,8 +4,9 @@
 #include "game/number_text.h"
 #include "game/row_fit.h"
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
+#include "numbers/number_form.h"
 
 #include <algorithm>
 #include <string>

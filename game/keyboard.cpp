@@ -1,9 +1,9 @@
 #include "game/keyboard.h"
 
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/busy_wait.h"
-#include "platform/input.h"
+#include "machine/asked_keys.h"
+#include "machine/busy_wait.h"
+#include "machine/input.h"
 
 void empty_keyboard() {
     while (!poll_key().empty()) {}

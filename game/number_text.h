@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/screen.h"
+#include "numbers/number_form.h"
 
 #include <string>
 

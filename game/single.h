@@ -2,7 +2,7 @@
 // expression on them is evaluated in double and narrowed only when its result is stored.
 #pragma once
 
-#include "platform/rounding.h"
+#include "numbers/rounding.h"
 
 // A stored number. Reading it gives a double, so any arithmetic on it runs in double; storing
 // a double narrows it to single precision. floor and comparisons thus see the unnarrowed value.

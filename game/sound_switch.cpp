@@ -1,7 +1,7 @@
 #include "game/sound_switch.h"
 
 #include "game/state.h"
-#include "platform/sound.h"
+#include "machine/sound.h"
 
 void play_tune(std::string_view music) {
     if (state.sound_on == 1) play_music(music);

@@ -1,8 +1,8 @@
 #include "game/state_json.h"
 
 #include "game/state.h"
-#include "platform/float_bits.h"
-#include "platform/json_text.h"
+#include "numbers/float_bits.h"
+#include "numbers/json_text.h"
 
 #include <span>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/checkpoint.h"
+#include "machine/checkpoint.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
 #include "help/instructions.h"
 
 #include "game/clock_wait.h"
-#include "platform/asked_keys.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 namespace {
 

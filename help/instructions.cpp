@@ -1,6 +1,6 @@
 #include "help/instructions.h"
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <span>
 #include <string_view>

@@ -1,7 +1,7 @@
 #include "play/commands.h"
 
 #include "game/state.h"
-#include "platform/input.h"
+#include "machine/input.h"
 #include "play/result.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "play/effect_steps.h"
 
 // Each tune plays on beside the game, so it starts before its effect; only the cross's tune

@@ -1,7 +1,7 @@
 #include "field/field.h"
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/effect_steps.h"
 #include "play/level_run.h"
 

@@ -1,8 +1,8 @@
 #include "game/clock_wait.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
-#include "platform/font.h"
-#include "platform/screen.h"
+#include "machine/font.h"
+#include "machine/screen.h"
 #include "play/result.h"
 #include "play/status_panel.h"
 

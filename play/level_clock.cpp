@@ -3,10 +3,10 @@
 #include "game/number_text.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/busy_wait.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/busy_wait.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 #include <cmath>
 

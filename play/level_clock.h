@@ -7,7 +7,7 @@ bool clock_tick();
 // The same tick for the waits for a key: status_flag 1 when the time has run out, else 0.
 void check_clock();
 // The wait for a key at a stop, the level's clock ticking meanwhile: key <- the key, and true;
-// false when the time ran out first. The stop takes `asked` (platform/asked_keys.h).
+// false when the time ran out first. The stop takes `asked` (machine/asked_keys.h).
 bool key_at_stop(const char* asked);
 void draw_status_panel();
 // Before a level, when the player is down to one life and holds a heart.

@@ -1,7 +1,7 @@
 #include "game/sound_switch.h"
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/level_clock.h"
 
 void one_life_warning() {

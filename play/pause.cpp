@@ -1,6 +1,6 @@
 #include "field/field.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/commands.h"
 
 // The key that ends the pause is left queued: the next stop reads it like any key pressed there.

@@ -1,9 +1,9 @@
 #include "play/result_prompts.h"
 
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 bool quit_confirmed() {
     set_text_pos(29, 15);

@@ -2,7 +2,7 @@
 
 #include "game/number_text.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "store/top_ten.h"
 
 void show_player_heading() {

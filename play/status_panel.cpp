@@ -3,7 +3,8 @@
 #include "game/number_text.h"
 #include "game/row_fit.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
+#include "numbers/number_form.h"
 #include "play/level_clock.h"
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #include "game/state.h"
-#include "platform/input.h"
+#include "machine/input.h"
 #include "play/effect_steps.h"
 
 #include <cmath>

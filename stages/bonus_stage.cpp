@@ -3,9 +3,9 @@
 #include "game/keyboard.h"
 #include "game/number_text.h"
 #include "game/state.h"
-#include "platform/checkpoint.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/checkpoint.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "stages/bonus_stage_parts.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 #include "field/field.h"
 #include "game/number_text.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "play/level_run.h"
 #include "stages/stage_motion.h"
 

@@ -4,7 +4,7 @@
 #include "game/game_status.h"
 #include "game/number_text.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 #include "stages/challenge_parts.h"
 #include "stages/stage_motion.h"
 

@@ -3,9 +3,9 @@
 #include "field/field.h"
 #include "game/sound_switch.h"
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/level_clock.h"
 #include "play/level_run.h"
 

@@ -1,6 +1,6 @@
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "stages/bonus_stage.h"
 #include "stages/bonus_stage_parts.h"
 

@@ -1,6 +1,6 @@
 #include "store/data_files.h"
 
-#include "platform/file_bytes.h"
+#include "machine/file_bytes.h"
 
 std::string data_file_bytes(const char* name) {
     return read_file_bytes(name, longest_data_file).bytes;

@@ -1,6 +1,6 @@
 #include "store/data_file_summary.h"
 
-#include "platform/screen.h"
+#include "numbers/number_form.h"
 #include "store/saved_games_file.h"
 #include "store/top_ten_board.h"
 

@@ -1,7 +1,7 @@
 #include "store/data_lines.h"
 
-#include "platform/decimal.h"
-#include "platform/line_item.h"
+#include "machine/line_item.h"
+#include "numbers/decimal.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
 #include "store/data_files.h"
 
 #include "game/state.h"
-#include "platform/backend.h"
-#include "platform/file_bytes.h"
+#include "machine/backend.h"
+#include "machine/file_bytes.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "store/data_files.h"
 
-#include "platform/file_bytes.h"
-#include "platform/folder_sync.h"
+#include "machine/file_bytes.h"
+#include "machine/folder_sync.h"
 
 #include <cerrno>
 #include <fcntl.h>

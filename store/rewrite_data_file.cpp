@@ -1,7 +1,7 @@
 #include "store/data_files.h"
 
-#include "platform/file_bytes.h"
-#include "platform/file_lock.h"
+#include "machine/file_bytes.h"
+#include "machine/file_lock.h"
 
 #include <cerrno>
 #include <cstdio>

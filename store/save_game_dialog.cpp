@@ -2,9 +2,9 @@
 
 #include "game/keyboard.h"
 #include "game/state.h"
-#include "platform/asked_keys.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/asked_keys.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "store/saved_games_file.h"
 #include "store/saved_games_screen.h"
 #include "store/write_failure.h"

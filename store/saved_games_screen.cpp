@@ -1,7 +1,7 @@
 #include "store/saved_games_screen.h"
 
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 void print_at(int row, int column, const std::string& text) {
     set_text_pos(row, column);

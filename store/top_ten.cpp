@@ -4,9 +4,10 @@
 #include "game/row_fit.h"
 #include "game/state.h"
 #include "help/instructions.h"
-#include "platform/checkpoint.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/checkpoint.h"
+#include "machine/input.h"
+#include "machine/screen.h"
+#include "numbers/number_form.h"
 #include "store/top_ten_board.h"
 #include "store/write_failure.h"
 

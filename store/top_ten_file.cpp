@@ -3,7 +3,7 @@
 #include "store/top_ten_board.h"
 
 #include "game/number_text.h"
-#include "platform/line_item.h"
+#include "machine/line_item.h"
 
 #include <algorithm>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "store/write_failure.h"
 
 #include "game/keyboard.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 
 #include <string>
 #include <vector>

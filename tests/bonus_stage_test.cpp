@@ -2,9 +2,9 @@
 #include "game/number_text.h"
 #include "game/state.h"
 #include "level_setup.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "play_screen.h"
 #include "stages/bonus_stage.h"
 

@@ -1,6 +1,6 @@
 #include "flow/calibration.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <gtest/gtest.h>
 

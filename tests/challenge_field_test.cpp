@@ -3,7 +3,7 @@
 // shapes and the border dots drawn after them are only allowed for, not placed.
 #include "challenge_helpers.h"
 #include "generator.h"
-#include "platform/machine.h"
+#include "machine/machine.h"
 #include "stages/challenge_stage.h"
 
 #include <gtest/gtest.h>

@@ -5,9 +5,9 @@
 #include "field/field.h"
 #include "game/state.h"
 #include "level_setup.h"
-#include "platform/input.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/input.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "run_helpers.h"
 #include "scripted_keys.h"
 

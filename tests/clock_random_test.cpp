@@ -1,5 +1,5 @@
-#include "platform/input.h"
-#include "platform/machine.h"
+#include "machine/input.h"
+#include "machine/machine.h"
 #include "scripted_keys.h"
 
 #include <cmath>

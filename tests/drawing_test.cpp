@@ -1,8 +1,8 @@
 // Lines, boxes, circles, flood fills, blocks and turtle drawing.
-#include "platform/costs.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/costs.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "screen_helpers.h"
 
 #include <algorithm>

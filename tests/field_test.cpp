@@ -1,9 +1,9 @@
 #include "field/field.h"
 #include "game/state.h"
 #include "generator.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "platform/screen.h"
+#include "numbers/number_form.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// The game's generator, kept apart from the platform's so that fields can be checked against it.
+// The game's generator, kept apart from the machine's so that fields can be checked against it.
 #pragma once
 
 #include <cstdint>

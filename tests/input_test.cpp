@@ -1,9 +1,9 @@
 #include "case_names.h"
-#include "platform/input.h"
-#include "platform/keyboard_feed.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/input.h"
+#include "machine/keyboard_feed.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "scripted_keys.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // executable, a desktop entry that starts it, its AppStream metainfo, its icons, its manual page,
 // its copyright and its changelog; and where the build has the hall of fame's server, it beside
 // the game, with its manual page, copyright and changelog.
-#include "platform/screen_state.h"
+#include "machine/screen_state.h"
 #include "run_helpers.h"
 
 #include <algorithm>

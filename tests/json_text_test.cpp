@@ -1,8 +1,8 @@
 // Numbers in a state output: the shortest form that reads back as the same single, whatever
 // path writes it.
-#include "platform/json_text.h"
+#include "numbers/json_text.h"
 
-#include "platform/decimal.h"
+#include "numbers/decimal.h"
 
 #include <charconv>
 #include <cmath>

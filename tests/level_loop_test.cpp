@@ -3,9 +3,9 @@
 #include "field/field.h"
 #include "game/state.h"
 #include "level_setup.h"
-#include "platform/machine.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/machine.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "play/level.h"
 #include "scripted_keys.h"
 

@@ -4,7 +4,7 @@
 
 #include "field/field.h"
 #include "game/state.h"
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/line_item.h"
+#include "machine/line_item.h"
 
 #include <gtest/gtest.h>
 

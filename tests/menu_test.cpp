@@ -1,7 +1,7 @@
 // The main menu run in process: its screens as the keys found them, and the game it set up.
 #include "flow/menu.h"
+#include "machine/keyboard_feed.h"
 #include "menu_keys.h"
-#include "platform/keyboard_feed.h"
 #include "run_helpers.h"
 #include "screen_helpers.h"
 

@@ -1,5 +1,5 @@
 #include "game/tunes.h"
-#include "platform/music.h"
+#include "machine/music.h"
 
 #include "case_names.h"
 

@@ -1,9 +1,9 @@
 // The number texts the game writes and reads, as literal strings: the screen's seven-digit form,
 // the state outputs' shortest form and the data files' lines read back. Every build of the game
 // must give exactly these, whatever its compiler's library.
-#include "platform/float_bits.h"
-#include "platform/json_text.h"
-#include "platform/screen.h"
+#include "numbers/float_bits.h"
+#include "numbers/json_text.h"
+#include "numbers/number_form.h"
 #include "store/data_lines.h"
 
 #include <cmath>

@@ -2,7 +2,7 @@
 // form of a float, the exact digits of floats and doubles, and reading a decimal text. A sample
 // of every exponent with random mantissas, deterministic from its seed. The web build's older
 // library lacks the floating-point std::to_chars and std::from_chars these compare with.
-#include "platform/decimal.h"
+#include "numbers/decimal.h"
 
 #include <charconv>
 #include <cmath>

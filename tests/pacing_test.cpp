@@ -1,4 +1,4 @@
-#include "platform/pacing.h"
+#include "hosts/pacing.h"
 
 #include <gtest/gtest.h>
 

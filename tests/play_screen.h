@@ -4,11 +4,11 @@
 
 #include "game/state.h"
 #include "game/tunes.h"
-#include "platform/font.h"
-#include "platform/headless/text_grid.h"
-#include "platform/music.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "hosts/scripts/text_grid.h"
+#include "machine/font.h"
+#include "machine/music.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "scripted_keys.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The PNG writer, read back by libpng: an indexed image whose every pixel is the colour number
 // it was given and whose palette is the one in force, at the screen's size and at odd ones.
-#include "platform/png_file.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "hosts/png_file.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,8 +3,8 @@
 // (no header) read as the script it is.
 #include "app/recordings.h"
 #include "game/version.h"
-#include "platform/headless/recording_format.h"
-#include "platform/headless/script_source.h"
+#include "hosts/scripts/recording_format.h"
+#include "hosts/scripts/script_source.h"
 
 #include <gtest/gtest.h>
 #include <map>

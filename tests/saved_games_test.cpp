@@ -1,6 +1,6 @@
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "run_helpers.h"
 #include "scripted_keys.h"
 #include "store/saved_games.h"

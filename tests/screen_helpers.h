@@ -1,8 +1,8 @@
 // What the screen tests share: a fresh screen for each test and ways to look at the frame.
 #pragma once
 
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <gtest/gtest.h>
 #include <vector>

@@ -1,7 +1,7 @@
 // Pixels, the view, the palette and text cells.
-#include "platform/font.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/font.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "screen_helpers.h"
 
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "platform/headless/script.h"
-#include "platform/headless/script_source.h"
+#include "hosts/scripts/script.h"
+#include "hosts/scripts/script_source.h"
 
-#include "platform/input.h"
+#include "machine/input.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // its creation, and keeps every sound entry queued meanwhile.
 #pragma once
 
-#include "platform/backend.h"
-#include "platform/input.h"
-#include "platform/keyboard_feed.h"
-#include "platform/machine.h"
+#include "machine/backend.h"
+#include "machine/input.h"
+#include "machine/keyboard_feed.h"
+#include "machine/machine.h"
 
 #include <cstdint>
 #include <functional>

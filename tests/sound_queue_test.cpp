@@ -1,9 +1,9 @@
 #include "game/sound_switch.h"
 #include "game/state.h"
 #include "game/tunes.h"
-#include "platform/backend.h"
-#include "platform/machine.h"
-#include "platform/sound.h"
+#include "machine/backend.h"
+#include "machine/machine.h"
+#include "machine/sound.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

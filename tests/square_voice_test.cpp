@@ -1,4 +1,4 @@
-#include "platform/square_voice.h"
+#include "hosts/square_voice.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

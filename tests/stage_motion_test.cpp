@@ -1,8 +1,8 @@
 #include "field/field.h"
 #include "game/state.h"
 #include "level_setup.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 #include "scripted_keys.h"
 #include "stages/stage_motion.h"
 

@@ -1,7 +1,7 @@
 // The scoreboard and the saved games through the real executables, in a fresh folder.
 #include "run_helpers.h"
 
-#include "platform/file_lock.h"
+#include "machine/file_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Reading back what a routine printed: a row of the text grid, and the colour of one cell.
 #pragma once
 
-#include "platform/headless/text_grid.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "hosts/scripts/text_grid.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <sstream>
 #include <string>

@@ -1,7 +1,7 @@
 // The text grid read back from the frame: a cell shows its character only when it holds exactly
 // one glyph in one colour on black, a black cell shows a blank, and anything else a '?'.
-#include "platform/font.h"
-#include "platform/headless/text_grid.h"
+#include "hosts/scripts/text_grid.h"
+#include "machine/font.h"
 #include "screen_helpers.h"
 
 #include <gtest/gtest.h>

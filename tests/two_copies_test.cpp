@@ -4,7 +4,7 @@
 #include "child_process.h"
 #include "run_helpers.h"
 
-#include "platform/file_lock.h"
+#include "machine/file_lock.h"
 
 #include <algorithm>
 #include <filesystem>

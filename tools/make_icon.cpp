@@ -4,9 +4,9 @@
 // A SIZE given as SIZE-maskable writes DIR/SIZExSIZE/tundo-maskable.png instead: the field
 // within the circle that a launcher's mask of any shape leaves whole, the rest black.
 #include "field/field.h"
-#include "platform/png_file.h"
-#include "platform/screen.h"
-#include "platform/screen_state.h"
+#include "hosts/png_file.h"
+#include "machine/screen.h"
+#include "machine/screen_state.h"
 
 #include <cerrno>
 #include <cstdio>

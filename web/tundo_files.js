@@ -23,7 +23,7 @@ window.TundoFiles = (function () {
   const VERSION = 21;
   // How long the browser's storage may take to answer before the page gives up on it.
   const PATIENCE_MS = 5000;
-  // What lock and keep answer the game (platform/web/page_file_faults.cpp).
+  // What lock and keep answer the game (hosts/web/page_file_faults.cpp).
   const DONE = 0;
   const FULL = 1;
   const FAILED = 2;

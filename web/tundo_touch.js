@@ -1,9 +1,9 @@
 // The page's touch controls, for a player with no keyboard: a pad for the arrows, read by the
 // angle round its centre; swipes on the picture for the arrows too, and a tap on it for Enter;
-// a button for each key the prompt on show takes, as the game says them (platform/asked_keys.h);
+// a button for each key the prompt on show takes, as the game says them (machine/asked_keys.h);
 // and, where the game asks for a line, a text field typed on the device's own keyboard. Every
 // one of them gives the game the very keys the keyboard's keys of those names give, taken as
-// the keyboard's are (page_touch_key, platform/web/page_backend), so that a game played by touch
+// the keyboard's are (page_touch_key, hosts/web/page_backend), so that a game played by touch
 // is a game of keys like any other, recorded and replayed as one.
 //
 // They are shown on a device with a touch screen, or from the first touch, and give way to the
@@ -23,7 +23,7 @@ window.TundoTouch = (function () {
   let started = false;
   let shown = false;
 
-  // The browser's name of the key a script's name stands for (platform/asked_keys.h): the
+  // The browser's name of the key a script's name stands for (machine/asked_keys.h): the
   // key the keyboard gives for it, a letter unshifted, as typed.
   const browserNames = { Up: "ArrowUp", Down: "ArrowDown", Left: "ArrowLeft",
     Right: "ArrowRight", Space: " ", Enter: "Enter", Escape: "Escape" };

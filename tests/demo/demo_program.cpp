@@ -1,10 +1,10 @@
-// A small program of the tests' own that exercises the platform through the real launcher:
+// A small program of the tests' own that exercises the machine through the real launcher:
 // it shows every key it reads and acts on a few of them.
 #include "game/state.h"
 #include "game/tunes.h"
-#include "platform/input.h"
-#include "platform/screen.h"
-#include "platform/sound.h"
+#include "machine/input.h"
+#include "machine/screen.h"
+#include "machine/sound.h"
 
 #include <string>
 

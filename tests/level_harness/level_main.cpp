@@ -4,8 +4,8 @@
 // that a script can look at what the level left.
 #include "app/launch.h"
 #include "game/state.h"
-#include "platform/input.h"
-#include "platform/screen.h"
+#include "machine/input.h"
+#include "machine/screen.h"
 #include "play/level.h"
 #include "play/level_run.h"
 #include "tests/level_setup.h"

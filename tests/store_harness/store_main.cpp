@@ -12,7 +12,7 @@
 #include "app/launch.h"
 #include "flow/menu_parts.h"
 #include "game/state.h"
-#include "platform/input.h"
+#include "machine/input.h"
 #include "play/commands.h"
 #include "play/game_over.h"
 #include "store/data_files.h"
