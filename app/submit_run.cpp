@@ -1,8 +1,10 @@
 #include "app/submit_run.h"
 
+#include "app/post_run.h"
+#include "hosts/modules.h"
+
 #include <cstdio>
 #include <fstream>
-#include <httplib.h>
 #include <iterator>
 #include <regex>
 
@@ -49,22 +51,24 @@ int submit_run(const std::string& path, const std::string& hall_url) {
     std::string prefix = url[2];
     while (prefix.ends_with('/')) prefix.pop_back();
     const std::string site = url[1].str() + prefix;
-    httplib::Client hall(url[1]);
-    hall.set_connection_timeout(10);
-    hall.set_read_timeout(60);
-    hall.set_write_timeout(60);
-    hall.enable_server_certificate_verification(true);
-    const httplib::Result sent = hall.Post(prefix + "/api/runs", recording, "text/plain");
-    if (!sent) {
-        std::fprintf(stderr, "tundo: cannot reach the hall at %s: %s\n", hall_url.c_str(),
-                     httplib::to_string(sent.error()).c_str());
+    std::string error;
+    PostRun* const post = module_function<PostRun>(submit_module, post_run_entry, error);
+    if (!post) {
+        std::fprintf(stderr, "tundo: cannot send a run: %s\n", error.c_str());
         return 1;
     }
-    const std::string& answer = sent->body;
-    if (sent->status != 200 && sent->status != 202) {
-        const std::string error = member(answer, "error");
-        std::fprintf(stderr, "tundo: the hall refused the recording (%d): %s\n", sent->status,
-                     error.empty() ? "no reason given" : error.c_str());
+    HallAnswer sent;
+    post(url[1], prefix + "/api/runs", recording, sent);
+    if (sent.status == 0) {
+        std::fprintf(stderr, "tundo: cannot reach the hall at %s: %s\n", hall_url.c_str(),
+                     sent.failure.c_str());
+        return 1;
+    }
+    const std::string& answer = sent.body;
+    if (sent.status != 200 && sent.status != 202) {
+        const std::string reason = member(answer, "error");
+        std::fprintf(stderr, "tundo: the hall refused the recording (%d): %s\n", sent.status,
+                     reason.empty() ? "no reason given" : reason.c_str());
         return 1;
     }
     std::printf("%s: run %s, %s\n%s%s\n", path.c_str(), member(answer, "id").c_str(),

@@ -14,8 +14,9 @@ install(TARGETS tundo RUNTIME DESTINATION games COMPONENT debian EXCLUDE_FROM_AL
 if(TARGET tundo-hall)
   install(TARGETS tundo-hall RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}" COMPONENT hall_program)
 endif()
-# The window's and the PNG writer's modules, which the executable opens from there.
-install(TARGETS tundo_window_module tundo_png_module LIBRARY DESTINATION "${tundo_module_dir}")
+# The window's, the PNG writer's and --submit's modules, which the executable opens from there.
+install(TARGETS tundo_window_module tundo_png_module tundo_submit_module
+  LIBRARY DESTINATION "${tundo_module_dir}")
 # A stripped install (`cmake --install --strip`, and cpack's) strips as Debian does: the
 # compiler's notes in .comment go with the symbols and the debug information, from the
 # executables and the modules alike.
@@ -27,7 +28,7 @@ endif()" COMPONENT ${component} ${ARGN})
 endfunction()
 tundo_strip_comment("${CMAKE_INSTALL_BINDIR}/tundo" command)
 tundo_strip_comment("games/tundo" debian EXCLUDE_FROM_ALL)
-foreach(module IN ITEMS tundo_window_module tundo_png_module)
+foreach(module IN ITEMS tundo_window_module tundo_png_module tundo_submit_module)
   tundo_strip_comment("${tundo_module_dir}/$<TARGET_FILE_NAME:${module}>" game)
 endforeach()
 if(TARGET tundo-hall)

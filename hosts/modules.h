@@ -1,6 +1,7 @@
 // The parts of the program that need a library of their own are modules opened only when they
-// are needed: the window (SDL) and the PNG writer (libpng). A headless run without pictures
-// opens neither, and so starts without loading their libraries.
+// are needed: the window (SDL), the PNG writer (libpng) and the HTTP client of --submit
+// (cpp-httplib, OpenSSL). A headless run without pictures opens none, and so starts without
+// loading their libraries.
 #pragma once
 
 #include <string>

@@ -78,6 +78,7 @@ declare -A expected
 expected[tundo]="usr/games/tundo
 usr/lib/games/tundo/tundo-window.so
 usr/lib/games/tundo/tundo-png.so
+usr/lib/games/tundo/tundo-submit.so
 usr/share/applications/$app_id.desktop
 usr/share/metainfo/$app_id.metainfo.xml
 usr/share/man/man6/tundo.6.gz

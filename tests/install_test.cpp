@@ -23,6 +23,7 @@ const std::string changelog_file = "share/doc/tundo/changelog.gz";
 const std::string hall_manual_file = "share/man/man1/tundo-hall.1.gz";
 const std::string window_module_file = "lib/games/tundo/tundo-window.so";
 const std::string png_module_file = "lib/games/tundo/tundo-png.so";
+const std::string submit_module_file = "lib/games/tundo/tundo-submit.so";
 
 // Each icon size with the size of the field drawn for it, which it scales by a whole number.
 struct IconSize {
@@ -97,9 +98,9 @@ std::set<std::string> help_options(const std::string& help) {
 }
 
 TEST_F(Installed, PutsTheGameTheDesktopEntryTheIconsAndTheManualPageInTheirPlaces) {
-    std::set<std::string> expected = {"bin/tundo",    window_module_file, png_module_file,
-                                      desktop_file,   metainfo_file,      manual_file,
-                                      copyright_file, changelog_file};
+    std::set<std::string> expected = {"bin/tundo",        window_module_file, png_module_file,
+                                      submit_module_file, desktop_file,       metainfo_file,
+                                      manual_file,        copyright_file,     changelog_file};
     for (const IconSize& icon : icon_sizes) expected.insert(icon_file(icon.size));
 #ifdef TUNDO_HALL_BUILT
     expected.insert({"bin/tundo-hall", hall_manual_file, "share/doc/tundo-hall/copyright",
@@ -317,8 +318,8 @@ TEST(StrippedInstall, LeavesNoSymbolsDebugInformationOrCompilerNotes) {
     const RunResult run = run_in(dir, std::string("'") + TUNDO_CMAKE + "' --install '" +
                                           TUNDO_BINARY_DIR + "' --strip --prefix '" + prefix + "'");
     ASSERT_EQ(run.status, 0) << run.out << run.err;
-    for (const char* binary :
-         {"bin/tundo", "lib/games/tundo/tundo-window.so", "lib/games/tundo/tundo-png.so"}) {
+    for (const std::string& binary :
+         {std::string("bin/tundo"), window_module_file, png_module_file, submit_module_file}) {
         const RunResult sections = run_in(dir, "readelf -SW '" + prefix + "/" + binary + "'");
         ASSERT_EQ(sections.status, 0) << binary << ": " << sections.err;
         for (const char* section : {".symtab", ".debug_info", ".comment"})

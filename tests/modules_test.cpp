@@ -1,5 +1,6 @@
-// The libraries of the window and of the PNG writer are loaded only where they are needed: a
-// headless run maps neither SDL nor libpng, and its first shot's picture brings libpng alone.
+// The libraries of the window, of the PNG writer and of --submit are loaded only where they are
+// needed: a headless run maps neither SDL, libpng, cpp-httplib nor OpenSSL, and its first shot's
+// picture brings libpng alone.
 #include "child_process.h"
 #include "run_helpers.h"
 
@@ -25,6 +26,8 @@ TEST(Modules, AHeadlessRunLoadsNoSdlAndLibpngOnlyForAPicture) {
     ASSERT_NE(maps.find("libstdc++"), std::string::npos) << maps;
     EXPECT_EQ(maps.find("libSDL2"), std::string::npos);
     EXPECT_EQ(maps.find("libpng"), std::string::npos);
+    EXPECT_EQ(maps.find("libcpp-httplib"), std::string::npos);
+    EXPECT_EQ(maps.find("libssl"), std::string::npos);
     game.send_line("shot title");
     game.read_until("title\ntitle\n");
     maps = mapped_files(game.pid());
