@@ -58,11 +58,6 @@ bool same_reading(const Reading& a, const Reading& b) {
            std::equal(a.commands.begin(), a.commands.end(), b.commands.begin(), same_command);
 }
 
-int last_line_number(const std::string& text) {
-    const auto line_ends = std::count(text.begin(), text.end(), '\n');
-    return int(line_ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

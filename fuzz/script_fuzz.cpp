@@ -76,11 +76,6 @@ void check_key_name(const ScriptKey& key) {
                "a key name that does not read back as its key");
 }
 
-int last_line_number(const std::string& text) {
-    const auto line_ends = std::count(text.begin(), text.end(), '\n');
-    return int(line_ends) + (text.empty() || text.back() == '\n' ? 0 : 1);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -31,5 +31,6 @@ HallOptions read_hall_options(int argc, char** argv);
 
 const char* role_name(HallRole role);
 
-// The URL with its password, if it gives one, as "***": what the log shows of it.
+// The URL with its password, if it gives one, as "***": how a URL with a password is found, and
+// told without it, before it is refused.
 std::string masked_url(const std::string& url);

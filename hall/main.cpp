@@ -28,7 +28,7 @@ namespace {
 
 DatabasePool::Opener database_opener(const HallOptions& options, std::string& described) {
     if (!options.database.empty()) {
-        described = masked_url(options.database);
+        described = options.database;
         // A server that does not answer is told as such after this long, not after libpq's
         // default of waiting for ever.
         setenv("PGCONNECT_TIMEOUT", "5", 0);

@@ -85,6 +85,16 @@ inline std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// A script's presses and waits alone, its outputs (`shot`, `text`, `state`) taken out: what the
+// bot's script is as a recording's keys.
+inline std::string presses_of(const std::string& script) {
+    std::string presses;
+    for (const std::string& line : lines_of(script))
+        if (!line.starts_with("shot ") && !line.starts_with("text ") && !line.starts_with("state "))
+            presses += line + "\n";
+    return presses;
+}
+
 // Row 1 to 30 of the text grid that a script's `text NAME` wrote.
 inline std::string text_row(const TempDir& dir, const std::string& name, int row) {
     const std::vector<std::string> rows = lines_of(read_file(dir / (name + ".txt")));

@@ -60,11 +60,7 @@ std::string bot_game(int levels) {
     const RunResult run = run_in(dir, std::string("'") + TUNDO_BOT_EXE + "' --tundo " + tundo() +
                                           " --levels " + std::to_string(levels) + " --out bot");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    std::string presses;
-    for (const std::string& line : lines_of(read_file(dir / "bot/bot-script.txt")))
-        if (!line.starts_with("shot ") && !line.starts_with("text ") && !line.starts_with("state "))
-            presses += line + "\n";
-    return presses;
+    return presses_of(read_file(dir / "bot/bot-script.txt"));
 }
 
 TEST(Verify, ScoresARecordingAsItsReplayPlaysIt) {

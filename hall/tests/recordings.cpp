@@ -51,11 +51,7 @@ std::string bot_presses(int levels, int difficulty, const std::string& seed_time
                         std::to_string(levels) + " --difficulty " + std::to_string(difficulty) +
                         " --seed-time " + seed_time + " --out bot");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    std::string presses;
-    for (const std::string& line : lines_of(read_file(dir / "bot/bot-script.txt")))
-        if (!line.starts_with("shot ") && !line.starts_with("text ") && !line.starts_with("state "))
-            presses += line + "\n";
-    return presses;
+    return presses_of(read_file(dir / "bot/bot-script.txt"));
 }
 
 std::string named_game(const std::string& name) {

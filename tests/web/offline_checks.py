@@ -6,7 +6,6 @@ it from a host caught half-way through its upload; Chromium reports the page ins
 manifest whole; and served over plain http from a host that is not the machine itself, where no
 service worker may be, it plays as ever and says nothing of it."""
 
-import hashlib
 import json
 import pathlib
 import shutil
@@ -16,8 +15,8 @@ import time
 
 from kept_checks import (SAVED_GAMES, board_kept, desktop_game, name_entered, win_in_page)
 from page_harness import (TITLE_SCRIPT, browser, console_errors, desktop_run, free_port,
-                          lay_page, play_through, press, report, seen_through_palette,
-                          wait_for_any, wait_for_server)
+                          lay_page, play_through, report, seen_through_palette,
+                          until, wait_for_any, wait_for_server)
 from play_checks import PRACTICE_SCRIPT
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
@@ -52,15 +51,6 @@ class Server:
             self.process.terminate()
             self.process.wait()
         self.process = None
-
-
-def until(check, seconds=10):
-    deadline = time.monotonic() + seconds
-    while True:
-        answer = check()
-        if answer or time.monotonic() > deadline:
-            return answer
-        time.sleep(0.1)
 
 
 def offline(driver, off):

@@ -177,6 +177,16 @@ def canvas_pixels(driver):
     return base64.b64decode(driver.execute_script(CANVAS_PIXELS))
 
 
+def until(check, seconds=10):
+    """The first true answer of `check` within `seconds`, else its last."""
+    deadline = time.monotonic() + seconds
+    while True:
+        answer = check()
+        if answer or time.monotonic() > deadline:
+            return answer
+        time.sleep(0.1)
+
+
 def wait_until(driver, shows, seconds):
     """The canvas's pixels once `shows` is true of them, or None when it is not so in time."""
     deadline = time.monotonic() + seconds

@@ -23,7 +23,7 @@ from kept_checks import saved_game
 from page_harness import (FIRST_STOP, HOLD_DOWNLOADS, RUN_SECONDS, SNAKE_COLOUR, browser,
                           damaged_board, desktop_run, held_download, lay_page, palette_colours,
                           play_through, press, replace_file, report, seen_through_palette,
-                          snake_pixels, text_cells, wait_until)
+                          snake_pixels, text_cells, until, wait_until)
 
 FOLDER = "with-hearts"
 
@@ -158,16 +158,6 @@ def kept(driver):
 def in_tab(driver, name):
     text = driver.execute_script(READ_IN_TAB, name)
     return None if text is None else base64.b64decode(text)
-
-
-def until(check, seconds=10):
-    """The first true answer of `check` within `seconds`, else its last."""
-    deadline = time.monotonic() + seconds
-    while True:
-        answer = check()
-        if answer or time.monotonic() > deadline:
-            return answer
-        time.sleep(0.1)
 
 
 def game_count(data):
