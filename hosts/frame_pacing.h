@@ -14,8 +14,6 @@ inline constexpr std::int64_t frame_period_ns = 1'000'000'000 / 60;
 inline constexpr std::int64_t sounding_step_ns = 10'000'000;
 // An idle game is not slept through for less than this: the next service paces it anyway.
 inline constexpr std::int64_t shortest_idle_sleep_ns = 2'000'000;
-// Nor for more than this at once, so that a wait with no end in sight still wakes now and then.
-inline constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 
 // Sleeps through `sleep(ns)`, which may wake early, until the wall clock has reached emulated
 // time, showing a frame through `show()` whenever `pending()` has one and a frame period has

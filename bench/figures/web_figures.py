@@ -12,7 +12,10 @@ touch), and while it replays the recorded game FILE (index.html?replay=NAME), be
 doing the same at the same time (under an Xvfb of its own with SDL's dummy audio, as
 build/tundo_figures runs it: at the title a player's window, `tundo` alone, as the page is a
 player's; at the stop and moving `tundo --replay`), and a Chromium on a blank page beside them;
-and the drift of emulated time from the wall clock in both. With
+each page's timers (its wakes) and tasks that put a picture (its frames) a second; the floor, a
+page of no program that makes as many wakes and frames a second as the page moving made, beside
+the window moving again, which is what the browser alone costs for them; and the drift of
+emulated time from the wall clock in both. With
 --before, the site of an earlier web build is measured too, under its folder's name, beside
 this one in each load and each stretch, so that a change is measured before and after in one
 run; given again, each such build is. The sites are served
@@ -44,8 +47,8 @@ from page_harness import (TITLE_SCRIPT, browser, desktop_run, free_port,  # noqa
 
 TICKS = os.sysconf("SC_CLK_TCK")
 SECOND_NS = 10 ** 9
-# How long each end of a stretch reads the page's clocks: the game waiting at the title sleeps
-# up to a second on one emulated time.
+# How long each end of a stretch reads the page's clocks: a page waiting at the title slept up
+# to a second on one emulated time; one that sleeps there until a key has no clocks to read.
 EDGE_MS = 2000
 # Emulated seconds a window's script runs on past its stretch, so that it outlasts the page's,
 # which starts later, once the browser has started and the page has loaded.
@@ -91,14 +94,56 @@ EMULATED_MS = "try { return Module._page_emulated_ms(); } catch (error) { return
 # window.tundoEdge is set, and keeps there the least wall time less emulated time read: where
 # emulated time was furthest ahead, as the game had just caught up with the wall clock. Read so,
 # and not by a timer of its own, the page sees the emulated time just reached and adds no wakes.
+# Counts the page's timers, each a wake, and the tasks that put a picture on the canvas, each a
+# frame the browser makes (window.tundoPace).
 PACE_READINGS = """
+const pace = window.tundoPace = { timers: 0, pictures: 0 };
 const setTimeoutOfPage = window.setTimeout;
 window.setTimeout = function (...args) {
+  pace.timers += 1;
   const edge = window.tundoEdge;
   if (edge && window.Module && Module._page_emulated_ms)
     edge.least = Math.min(edge.least, performance.now() - Module._page_emulated_ms());
   return setTimeoutOfPage.apply(this, args);
 };
+let putting = false;
+const putOfPage = CanvasRenderingContext2D.prototype.putImageData;
+CanvasRenderingContext2D.prototype.putImageData = function (...args) {
+  if (!putting) {
+    putting = true;
+    pace.pictures += 1;
+    queueMicrotask(() => { putting = false; });
+  }
+  return putOfPage.apply(this, args);
+};
+"""
+PACE = "return [tundoPace.timers, tundoPace.pictures]"
+# A page of no program that costs the browser what the game's wakes and frames cost it and no
+# more: timers=T a second, of which pictures=P put a run of 27 rows of 40 columns (about what
+# the game's moving changes in a frame) on a 640 x 480 canvas opened as the game's page opens
+# its own.
+FLOOR_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><title>floor</title></head>
+<body style="background: #000; margin: 0">
+<canvas id="screen" width="640" height="480" style="image-rendering: pixelated"></canvas>
+<script>
+const asked = new URLSearchParams(location.search);
+const timers = Number(asked.get("timers")), pictures = Number(asked.get("pictures"));
+const context = document.getElementById("screen").getContext("2d", { desynchronized: true });
+const run = new ImageData(40, 27);
+const start = performance.now();
+let woken = 0, put = 0;
+function wake() {
+  woken += 1;
+  if (put < woken * pictures / timers) {
+    put += 1;
+    run.data.fill(put * 37 & 255);
+    context.putImageData(run, put * 40 % 600, put * 27 % 450);
+  }
+  setTimeout(wake, Math.max(0, start + (woken + 1) * 1000 / timers - performance.now()));
+}
+setTimeout(wake, 1000 / timers);
+</script></body></html>
 """
 
 
@@ -355,16 +400,14 @@ def chromium_times(driver, table):
 
 def edge_readings(drivers):
     """Wall time less emulated time in each page, ms, read together over EDGE_MS (see
-    PACE_READINGS)."""
+    PACE_READINGS); None for a page that did not wake meanwhile, as one waiting for a key
+    sleeps until it comes."""
     for driver in drivers:
         driver.execute_script("window.tundoEdge = { least: Infinity }")
     time.sleep(EDGE_MS / 1000)
-    readings = [driver.execute_script("const least = tundoEdge.least; window.tundoEdge = null; "
-                                      "return least === Infinity ? null : least")
-                for driver in drivers]
-    if None in readings:
-        raise RuntimeError("a page's game never slept while its clocks were read")
-    return readings
+    return [driver.execute_script("const least = tundoEdge.least; window.tundoEdge = null; "
+                                  "return least === Infinity ? null : least")
+            for driver in drivers]
 
 
 # A touch screen's Chromium, as the browser tests emulate one (tests/web/touch_checks.py).
@@ -401,11 +444,14 @@ def to_a_stop(driver):
              LOAD_TIMEOUT_S)
 
 
-def stretch(settings, urls, window_script, seconds, stop=False):
+def stretch(settings, urls, window_script, seconds, kind):
     """Each page of `urls` ({site: address}) and the window's script side by side, and beside
     them Chromium on a blank page: after the warm-up, the pages' clocks read at the stretch's
-    ends, and the CPU of each over `seconds` between them. With `stop`, each page is on a
-    touch screen and goes to the practice level's first stop by touch (to_a_stop)."""
+    ends, and the CPU of each over `seconds` between them, with its timers and frames a
+    second. At a stop (`kind`), each page is on a touch screen and goes to the practice
+    level's first stop by touch (to_a_stop). At the title, where the game sleeps until a key,
+    and on the floor page, which has no game, the warm-up is of the wall clock."""
+    stop = kind == "stop"
     window = Window(settings.tundo, window_script)
     drivers = []
     try:
@@ -424,10 +470,19 @@ def stretch(settings, urls, window_script, seconds, stop=False):
             driver.get(urls[site])
         for driver in pages.values() if stop else []:
             to_a_stop(driver)
+        if kind in ("title", "floor"):
+            for driver in pages.values():
+                wait_for("the page", lambda: True if kind == "floor" or
+                         driver.execute_script(EMULATED_MS) > 0 else None, LOAD_TIMEOUT_S)
+            time.sleep(settings.warmup)
         for driver in pages.values():
-            wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
-                     >= settings.warmup * 1000 else None, LOAD_TIMEOUT_S + settings.warmup)
+            wait_for("the page's warm-up", lambda: True if kind in ("title", "floor") or
+                     driver.execute_script(EMULATED_MS) >= settings.warmup * 1000 else None,
+                     LOAD_TIMEOUT_S + settings.warmup)
         first = edge_readings(pages.values())
+
+        def counts():
+            return {site: driver.execute_script(PACE) for site, driver in pages.items()}
 
         def reading():
             table = process_times()
@@ -435,9 +490,11 @@ def stretch(settings, urls, window_script, seconds, stop=False):
                                        for site, driver in pages.items()},
                     chromium_times(blank, table), tree_times(window.game.pid, table),
                     tree_times(window.xvfb.pid, table))
-        before = reading()
+        # The pages' counts are read outside the stretch, which their reading costs nothing.
+        before = reading() + (counts(),)
         time.sleep(seconds)
         after = reading()
+        after += (counts(),)
         last = edge_readings(pages.values())
         for driver in pages.values():
             if driver.execute_script("return window.tundoResult || null"):
@@ -449,7 +506,9 @@ def stretch(settings, urls, window_script, seconds, stop=False):
         found = {site: {"cpu": share(cpu_used(before[1][site], after[1][site])),
                         "kinds": {kind: share(used) for kind, used in
                                   cpu_by_kind(before[1][site], after[1][site]).items()},
-                        "drift": end - start}
+                        "drift": None if None in (start, end) else end - start,
+                        "timers": (after[5][site][0] - before[5][site][0]) / wall,
+                        "pictures": (after[5][site][1] - before[5][site][1]) / wall}
                  for site, start, end in zip(pages, first, last)}
         found.update(blank=share(cpu_used(before[2], after[2])),
                      window=share(cpu_used(before[3], after[3])),
@@ -465,24 +524,32 @@ def stretch(settings, urls, window_script, seconds, stop=False):
 TO_A_STOP = "wait 3\npress c\nwait 1\npress Space\n"
 
 
-def stretches(settings, site_urls, recording, seconds, kinds=("title", "stop", "moving")):
+def stretches(settings, site_urls, floor_url, recording, seconds,
+              kinds=("title", "stop", "moving", "floor")):
     """At the title, at a stop, then moving (those of `kinds`): each a stretch of the pages and
     the window side by side, like beside like where it can be: at the title a player's page and
     a player's window; at the stop a player's page taken there by touch and the window's replay
-    of the keys that take it there; moving a replay in each."""
+    of the keys that take it there; moving a replay in each. Then the floor: the page of no
+    program (FLOOR_PAGE) at the timers and frames a second that the first site's page made
+    moving, beside the window's replay moving again."""
     warmup_ns = settings.warmup * SECOND_NS
     # The window's marks span the page's stretch and its two edges.
     marks = (warmup_ns + EDGE_MS * 10 ** 6 // 2,
              warmup_ns + (seconds * 1000 + EDGE_MS * 3 // 2) * 10 ** 6)
     end = marks[1] + WINDOW_SLACK_S * SECOND_NS
-    return {
+    found = {
         kind: stretch(settings, {site: url + page for site, url in site_urls.items()},
-                      None if script is None else cut_script(script, end, marks), seconds,
-                      kind == "stop")
+                      None if script is None else cut_script(script, end, marks), seconds, kind)
         for kind, page, script in [("title", "/index.html", None),
                                    ("stop", "/index.html", TO_A_STOP),
                                    ("moving", "/index.html?replay=moving.script", recording)]
         if kind in kinds}
+    if "floor" in kinds:
+        moving = found["moving"][next(iter(site_urls))]
+        found["floor"] = stretch(settings, {"floor": "%s?timers=%.3f&pictures=%.3f" % (
+            floor_url, moving["timers"], moving["pictures"])},
+            cut_script(recording, end, marks), seconds, "floor")
+    return found
 
 
 def print_spread(what, values, unit, form="%9.2f"):
@@ -522,9 +589,9 @@ def report_loads(loads):
 
 def report_cpu(runs, sites):
     print("\n  %-44s %9s %9s %9s" % ("CPU, % of a core", "least", "median", "most"))
-    for kind in ("title", "stop", "moving"):
+    for kind in ("title", "stop", "moving", "floor"):
         of = [run[kind] for run in runs]
-        for site in sites:
+        for site in sites if kind != "floor" else ["floor"]:
             print_spread("%s, %s (all of Chromium)" % (site, kind), [r[site]["cpu"] for r in of],
                          "%")
             for process in sorted({k for r in of for k in r[site]["kinds"]}):
@@ -532,10 +599,13 @@ def report_cpu(runs, sites):
                              [r[site]["kinds"].get(process, 0) for r in of], "%")
             print_spread("  less the blank page beside it",
                          [r[site]["cpu"] - r["blank"] for r in of], "%")
+            print_spread("  its timers a second", [r[site]["timers"] for r in of], "")
+            print_spread("  its tasks that put a picture, a second",
+                         [r[site]["pictures"] for r in of], "")
         print_spread("Chromium beside it on a blank page", [r["blank"] for r in of], "%")
         print_spread("window, %s (tundo)" % kind, [r["window"] for r in of], "%")
         print_spread("window's Xvfb, %s" % kind, [r["xvfb"] for r in of], "%")
-        for site in sites:
+        for site in sites if kind != "floor" else ["floor"]:
             print_spread("ratio %s / window, %s" % (site, kind),
                          [r[site]["cpu"] / r["window"] for r in of], "")
             print_spread("ratio %s / (window + Xvfb), %s" % (site, kind),
@@ -550,7 +620,12 @@ def report_drift(runs, seconds, sites):
     for kind in ("title", "moving"):
         of = [run[kind] for run in runs]
         for site in sites:
-            print_spread("%s, %s" % (site, kind), [r[site]["drift"] for r in of], "ms")
+            drifts = [r[site]["drift"] for r in of if r[site]["drift"] is not None]
+            if drifts:
+                print_spread("%s, %s" % (site, kind), drifts, "ms")
+            else:
+                print("  %-44s (it slept through: no wake to read the clocks at)"
+                      % ("%s, %s" % (site, kind)))
         if of[0]["window_drift"] is not None:
             print_spread("window, %s" % kind, [r["window_drift"] for r in of], "ms")
 
@@ -603,6 +678,7 @@ def main():
         for site, build in settings.builds.items():
             lay_page(build, served / site)
             (served / site / "moving.script").write_text(cut_script(recording, drift_end))
+        (served / "floor.html").write_text(FLOOR_PAGE)
         port = free_port()
         server = subprocess.Popen(
             ["/usr/bin/python3", "-m", "http.server", str(port), "--bind", "127.0.0.1",
@@ -614,10 +690,11 @@ def main():
             loads = {site: page_loads(url, title, settings.loads,
                                       (site_of(settings.builds[site]) / "tundo_worker.js").exists())
                      for site, url in site_urls.items()}
-            runs = [stretches(settings, site_urls, recording, settings.seconds)
+            floor_url = "http://127.0.0.1:%d/floor.html" % port
+            runs = [stretches(settings, site_urls, floor_url, recording, settings.seconds)
                     for _ in range(settings.runs)]
             # A stop's level runs out of time within the minute.
-            drift = stretches(settings, site_urls, recording, settings.drift_seconds,
+            drift = stretches(settings, site_urls, floor_url, recording, settings.drift_seconds,
                               ("title", "moving"))
         finally:
             server.terminate()

@@ -31,6 +31,9 @@ namespace {
 
 // How long after a sound's end the audio still has its tail to render.
 constexpr std::int64_t sound_tail_ns = 30'000'000;
+// A wait is not slept through for more than this at once, so that one with no end in sight
+// still wakes now and then; a wake costs the window next to nothing.
+constexpr std::int64_t longest_idle_sleep_ns = 1'000'000'000;
 constexpr int largest_opening_scale = 3;
 
 std::int64_t wall_ns() {

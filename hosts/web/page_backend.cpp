@@ -23,8 +23,11 @@
 
 namespace {
 
-// How often a hidden page looks whether it is shown again.
-constexpr int hidden_look_ms = 100;
+// A wait with no end in sight (the title, a menu, a prompt) sleeps until an event, or at most
+// this long: a wake costs the browser a task of its own, each more than a window's, and every
+// event that can end such a wait wakes the page (a key, a touch control, a controller, the tab
+// hidden or shown), as does a click or a touch that lets the controllers be looked at.
+constexpr std::int64_t longest_page_sleep_ns = 60'000'000'000;
 
 // The canvas's ImageData is R, G, B, A in memory: little-endian, red in the low byte.
 Colours palette_colours() {
@@ -123,7 +126,7 @@ class PageBackend : public Backend {
     void finish(int) override {}
     void sound_queued(const SoundEntry& entry) override { sound_.queued(entry); }
     void touch_key(const char* name);
-    void allow_pads() { pads_.allow(); }
+    void allow_pads();
 
   private:
     static EM_BOOL key_down(int, const EmscriptenKeyboardEvent* event, void* backend);
@@ -171,7 +174,7 @@ PageBackend::~PageBackend() {
 
 EM_BOOL PageBackend::mouse_down(int, const EmscriptenMouseEvent*, void* backend) {
     PageSound::allow();
-    static_cast<PageBackend*>(backend)->pads_.allow();
+    static_cast<PageBackend*>(backend)->allow_pads();
     return EM_FALSE;
 }
 
@@ -202,6 +205,13 @@ void PageBackend::touch_key(const char* name) {
     PageKey key = page_key(event);
     if (key.kind == PageKey::Kind::none) return;
     keys_.push_back(std::move(key));
+    wake_page();
+}
+
+// A wait asleep wakes to listen for the controllers from now on.
+void PageBackend::allow_pads() {
+    if (pads_.allowed()) return;
+    pads_.allow();
     wake_page();
 }
 
@@ -236,7 +246,7 @@ void PageBackend::service() {
 // queue keeps its regular services instead.
 std::int64_t PageBackend::idle(std::int64_t until_ns) {
     const std::int64_t now = emulated_ns();
-    const std::int64_t horizon = std::min({until_ns, now + longest_idle_sleep_ns, replay_due_ns_});
+    const std::int64_t horizon = std::min({until_ns, now + longest_page_sleep_ns, replay_due_ns_});
     if (sound_.sounding() || horizon - now < shortest_idle_sleep_ns) return until_ns;
     show_frame();
     show_asked();
@@ -287,7 +297,7 @@ void PageBackend::stand_still_while_hidden() {
     if (!page_hidden()) return;
     const std::int64_t hidden_at = wall_ns();
     sound_.pause();
-    while (page_hidden()) emscripten_sleep(hidden_look_ms);
+    while (page_hidden()) sleep_until_event(double(whole_ms(longest_page_sleep_ns)), false);
     sound_.resume();
     keys_.clear();
     const std::int64_t hidden_ns = wall_ns() - hidden_at;

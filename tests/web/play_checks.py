@@ -300,3 +300,49 @@ def small_window(driver):
     # As the rest of the checks found it.
     mute.click()
     return failures
+
+
+# Counts the page's timers, and those set while the tab is hidden.
+COUNT_TIMERS = """
+window.tundoTimers = { set: 0, whileHidden: 0 };
+const setTimeoutOfPage = window.setTimeout;
+window.setTimeout = function (...args) {
+  tundoTimers.set += 1;
+  if (document.hidden) tundoTimers.whileHidden += 1;
+  return setTimeoutOfPage.apply(this, args);
+};
+"""
+TIMERS = "return tundoTimers"
+UTILITIES_SCRIPT = (b"wait 3\nshot title\nstate title\npress d\nwait 0.5\nshot utilities\n"
+                    b"state utilities\npress x\nwait 1\nshot top\nstate top\n")
+
+
+def check_sleeps_until_an_event(tundo, driver, base_url):
+    """The page waiting at the title sets no timer: it sleeps until a key comes, and takes it at
+    once. Hidden, it stands still on one timer and no more, and shown again it goes on."""
+    desktop, _, _ = desktop_run(tundo, UTILITIES_SCRIPT, {})
+    counting = driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
+                                      {"source": COUNT_TIMERS})["identifier"]
+    try:
+        driver.get(base_url + "/index.html")
+        failures = play_through(driver, desktop, [("title", None)])
+        time.sleep(0.5)
+        before = driver.execute_script(TIMERS)["set"]
+        time.sleep(3)
+        set_at_title = driver.execute_script(TIMERS)["set"] - before
+        if set_at_title:
+            failures.append("at the title the page set %d timers in 3 s" % set_at_title)
+        failures += play_through(driver, desktop, [("title", "d"), ("utilities", None)])
+        page = driver.current_window_handle
+        driver.switch_to.new_window("tab")
+        time.sleep(3)
+        driver.close()
+        driver.switch_to.window(page)
+        hidden = driver.execute_script(TIMERS)["whileHidden"]
+        if hidden > 1:
+            failures.append("hidden for 3 s the page set %d timers" % hidden)
+        failures += play_through(driver, desktop, [("utilities", "x"), ("top", None)])
+    finally:
+        driver.execute_cdp_cmd("Page.removeScriptToEvaluateOnNewDocument",
+                               {"identifier": counting})
+    return report("a page that sleeps until an event", failures)

@@ -45,7 +45,8 @@ from page_harness import (HOLD_DOWNLOADS, RUN_SECONDS, TITLE_SCRIPT, browser, ca
                           held_download, lay_page, page_outputs, page_run, play_through, press,
                           replace_file, report, seen_through_palette, site_of, wait_for_any,
                           wait_for_server)
-from play_checks import check_focus, check_keys_in_play, check_sharp_canvas
+from play_checks import (check_focus, check_keys_in_play, check_sharp_canvas,
+                         check_sleeps_until_an_event)
 from recording_checks import check_game_recorded_in_page, check_recordings_everywhere
 from replay_check import check_replay_keeps_files, check_replays
 from serving_checks import (check_opened_from_disk, check_web_sh_files,
@@ -537,6 +538,7 @@ def main():
             results.append(check_keys_in_play(tundo, driver, base_url))
             results.append(check_sharp_canvas(tundo, driver, base_url))
             results.append(check_focus(tundo, driver, base_url))
+            results.append(check_sleeps_until_an_event(tundo, driver, base_url))
             results.append(check_top_ten_kept(tundo, base_url))
             results += check_storage(tundo, storage_url)
             results += check_touch(tundo, base_url)
