@@ -470,15 +470,14 @@ def stretch(settings, urls, window_script, seconds, kind):
             driver.get(urls[site])
         for driver in pages.values() if stop else []:
             to_a_stop(driver)
+        # The game's clock reached a warm-up's emulated time, or, where it stands still, that
+        # time on the wall clock since the game started.
+        least_ms = 1 if kind in ("title", "floor") else settings.warmup * 1000
+        for driver in pages.values() if kind != "floor" else []:
+            wait_for("the page's warm-up", lambda: True if driver.execute_script(EMULATED_MS)
+                     >= least_ms else None, LOAD_TIMEOUT_S + settings.warmup)
         if kind in ("title", "floor"):
-            for driver in pages.values():
-                wait_for("the page", lambda: True if kind == "floor" or
-                         driver.execute_script(EMULATED_MS) > 0 else None, LOAD_TIMEOUT_S)
             time.sleep(settings.warmup)
-        for driver in pages.values():
-            wait_for("the page's warm-up", lambda: True if kind in ("title", "floor") or
-                     driver.execute_script(EMULATED_MS) >= settings.warmup * 1000 else None,
-                     LOAD_TIMEOUT_S + settings.warmup)
         first = edge_readings(pages.values())
 
         def counts():
@@ -491,10 +490,11 @@ def stretch(settings, urls, window_script, seconds, kind):
                     chromium_times(blank, table), tree_times(window.game.pid, table),
                     tree_times(window.xvfb.pid, table))
         # The pages' counts are read outside the stretch, which their reading costs nothing.
-        before = reading() + (counts(),)
+        counted_before = counts()
+        before = reading()
         time.sleep(seconds)
         after = reading()
-        after += (counts(),)
+        counted_after = counts()
         last = edge_readings(pages.values())
         for driver in pages.values():
             if driver.execute_script("return window.tundoResult || null"):
@@ -504,11 +504,11 @@ def stretch(settings, urls, window_script, seconds, kind):
         wall = after[0] - before[0]
         share = lambda used: 100 * used / wall
         found = {site: {"cpu": share(cpu_used(before[1][site], after[1][site])),
-                        "kinds": {kind: share(used) for kind, used in
+                        "kinds": {process: share(used) for process, used in
                                   cpu_by_kind(before[1][site], after[1][site]).items()},
                         "drift": None if None in (start, end) else end - start,
-                        "timers": (after[5][site][0] - before[5][site][0]) / wall,
-                        "pictures": (after[5][site][1] - before[5][site][1]) / wall}
+                        "timers": (counted_after[site][0] - counted_before[site][0]) / wall,
+                        "pictures": (counted_after[site][1] - counted_before[site][1]) / wall}
                  for site, start, end in zip(pages, first, last)}
         found.update(blank=share(cpu_used(before[2], after[2])),
                      window=share(cpu_used(before[3], after[3])),

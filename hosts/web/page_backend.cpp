@@ -187,7 +187,7 @@ EM_BOOL PageBackend::double_click(int, const EmscriptenMouseEvent*, void*) {
 EM_BOOL PageBackend::key_down(int, const EmscriptenKeyboardEvent* event, void* backend) {
     PageSound::allow();
     auto& page = *static_cast<PageBackend*>(backend);
-    page.pads_.allow();
+    page.allow_pads();
     if (switches_screen(*event)) {
         if (!event->repeat) switch_whole_screen();
         return EM_TRUE;
